@@ -106,6 +106,7 @@ public:
         ended = true;
         endCode = code;
     }
+    bool hasEnded() const override { return ended; }
 
 private:
     QString nextFileName()

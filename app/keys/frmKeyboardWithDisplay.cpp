@@ -6,7 +6,7 @@
 #include "platform/Twips.h"
 #include "shell/ProgramText.h"
 #include "support/Cp1252.h"
-#include "support/Dates.h"
+#include "support/DatePr2.h"
 
 #include <QCheckBox>
 #include <QFrame>

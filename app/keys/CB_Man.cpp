@@ -64,7 +64,7 @@ UndoStore& DeletedEntries()
 void InitUndoBuffer()
 {
     UndoStore& store = DeletedEntries();
-    store.slots = QStringList(InitialSlots);
+    store.stored = QStringList(InitialSlots);
     store.count = 0;
 }
 
@@ -97,11 +97,11 @@ void DeleteListEntry(DropDownList& list)
     if (i < 0)
         return;
     UndoStore& store = DeletedEntries();
-    if (store.slots.isEmpty())
-        store.slots = QStringList(InitialSlots);
-    if (store.count > store.slots.size() - 1)
-        store.slots.resize(store.slots.size() + GrowBy);
-    store.slots[store.count] = list.text(i) + u'\t' + QString::number(list.itemData(i));
+    if (store.stored.isEmpty())
+        store.stored = QStringList(InitialSlots);
+    if (store.count > store.stored.size() - 1)
+        store.stored.resize(store.stored.size() + GrowBy);
+    store.stored[store.count] = list.text(i) + u'\t' + QString::number(list.itemData(i));
     ++store.count;
 
     list.removeAt(i);
@@ -119,7 +119,7 @@ void UndoListDeletion(DropDownList& list)
     if (store.count == 0)
         return;
     --store.count;
-    const QString s = store.slots[store.count]; // the slot keeps its old content
+    const QString s = store.stored[store.count]; // the slot keeps its old content
     const qsizetype p = s.indexOf(u'\t');
     const QString text = s.left(p);
     const int32_t day = LeadingNumber(QStringView(s).mid(p + 1).toLatin1());

@@ -50,10 +50,10 @@ private:
     bool isSorted;
 };
 
-// The deleted-entry store: 101 slots to begin with, growing by 10, a stack of
+// The deleted-entry store: 101 stored to begin with, growing by 10, a stack of
 // "text<tab>day" records.
 struct UndoStore {
-    QStringList slots;
+    QStringList stored;
     int count = 0;
 };
 UndoStore& DeletedEntries();

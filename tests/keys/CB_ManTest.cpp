@@ -86,7 +86,7 @@ TEST_F(CB_ManTest, UndosRestoreInReverseOrderWithTheirDays)
     list.selected = 0;
     DeleteListEntry(list); // c
     ASSERT_TRUE(list.items.empty());
-    EXPECT_EQ(DeletedEntries().slots[0], "a\t10");
+    EXPECT_EQ(DeletedEntries().stored[0], "a\t10");
 
     UndoListDeletion(list);
     EXPECT_EQ(list.items, (std::vector<ListEntry>{{"c", 30}}));
@@ -130,10 +130,11 @@ TEST_F(CB_ManTest, EveryDeletionIsKeptAsTheStoreGrows)
     for (int i = 0; i < n; ++i) {
         list.selected = 0;
         DeleteListEntry(list);
-        if (i == 100)
-            EXPECT_EQ(DeletedEntries().slots.size(), 101);
-        if (i == 101)
-            EXPECT_EQ(DeletedEntries().slots.size(), 111);
+        if (i == 100) {
+            EXPECT_EQ(DeletedEntries().stored.size(), 101);
+        } else if (i == 101) {
+            EXPECT_EQ(DeletedEntries().stored.size(), 111);
+        }
     }
     EXPECT_EQ(DeletedEntries().count, n);
     for (int i = 0; i < n; ++i)

@@ -27,7 +27,7 @@ TEST(ParseKeyListPlaintext, ReadsBackWhatWasWritten)
 TEST(ParseKeyListPlaintext, ListsLongerThan32767CharactersReadBack)
 {
     std::vector<ListEntry> list;
-    for (int i = 0; i < 900; ++i)
+    for (int i = 0; i < 1200; ++i)
         list.push_back({QString("target%1 \u00ab2026-12-12\u00bb ").arg(i) + QString(40, 'k'), 2461000 + i});
     const QByteArray p = KeyListPlaintext(list);
     ASSERT_GT(p.size(), 65536);

@@ -90,33 +90,33 @@ QStringList germanGuide()
         QStringLiteral(
             "Velmora führt eine Schlüsselliste mit je einem Schlüssel für jeden Empfänger oder "
             "jede Empfängergruppe, damit Schlüssel nicht für jede Nachricht neu eingegeben werden "
-            "müssen. Die Schaltfläche \"%20\" fügt der Liste einen Schlüssel hinzu. Ein "
+            "müssen. Die Schaltfläche \"Schlüssel hinzufügen\" fügt der Liste einen Schlüssel hinzu. Ein "
             "freiwilliges Datum hält fest, ab wann ein Schlüssel benutzt wird oder wurde; das "
             "hilft, wenn sich der Schlüssel eines Empfängers ändert."),
         QStringLiteral(
             "Die Schlüsselliste selbst muss verschlüsselt aufbewahrt werden. Die Schaltfläche "
-            "\"%17\" verschlüsselt sie mit einem Hauptschlüssel und speichert sie in der "
+            "\"Schlüssel verschlüsseln und speichern\" verschlüsselt sie mit einem Hauptschlüssel und speichert sie in der "
             "Schlüsseldatei. Velmora speichert den Hauptschlüssel nie: Sie müssen ihn sich merken "
-            "(oder aufschreiben und sicher verwahren). \"%16\" entschlüsselt die Schlüsselliste "
+            "(oder aufschreiben und sicher verwahren). \"Schlüssel holen und entschlüsseln\" entschlüsselt die Schlüsselliste "
             "nur mit diesem Hauptschlüssel. So müssen Sie sich nur einen einzigen Schlüssel "
             "merken."),
         QStringLiteral(
             "Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Das "
             "Online-Handbuch sagt mehr über die Schlüsseldatei und ihren Ort."),
         QStringLiteral(
-            "Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"%1\"."),
+            "Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"Zu sendende Nachricht verschlüsseln\"."),
         QStringLiteral(
             "Eine Nachricht besteht aus einem Textteil und bis zu drei angehängten Dateien, die Sie "
-            "mit den Schaltflächen \"%14\" wählen. Um mehr als drei Dateien zu senden, packen Sie "
+            "mit den Schaltflächen \"Datei anhängen\" wählen. Um mehr als drei Dateien zu senden, packen Sie "
             "sie in eine Archivdatei und hängen diese an."),
         QStringLiteral(
             "Der Text muss im Textfenster stehen. Es gibt drei Wege, ihn dorthin zu bringen: Sie "
             "tippen ihn ein; Sie laden ihn aus einer reinen Textdatei (keinem Dokument eines "
             "Textverarbeitungsprogramms); oder Sie kopieren ihn in einem anderen Programm und "
-            "fügen ihn mit Strg-V oder der Schaltfläche \"%7\" ein."),
+            "fügen ihn mit Strg-V oder der Schaltfläche \"Aus Zwischenablage kopieren\" ein."),
         QStringLiteral(
             "Wählen Sie dann einen Schlüssel in der Schlüsselliste (oder fügen Sie einen hinzu) "
-            "und drücken Sie \"%24\"."),
+            "und drücken Sie \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage kopieren\"."),
         QStringLiteral(
             "Ein Hinweisfenster bestätigt, dass die verschlüsselte Nachricht in der "
             "Zwischenablage liegt. Fügen Sie sie in das Nachrichtenfenster Ihres "
@@ -127,16 +127,16 @@ QStringList germanGuide()
         QStringLiteral(
             "Um eine Nachricht zu entschlüsseln, kopieren Sie die erhaltene E-Mail in die "
             "Zwischenablage. Der verschlüsselte Teil muss nicht herausgelöst werden: Anderer Text "
-            "darf ihn umgeben. Ein Klick auf den Text \"%clip...\" zeigt die Größe der Daten in "
+            "darf ihn umgeben. Ein Klick auf den Text \"Zwischenablage enthält ...\" zeigt die Größe der Daten in "
             "der Zwischenablage; die Zwischenablage selbst zeigt die Zwischenablage-Anzeige Ihres "
             "Desktops."),
         QStringLiteral(
             "Hinweis: Fügen Sie die verschlüsselte Nachricht nicht in das Textfenster ein. Velmora "
             "entschlüsselt, was in der Zwischenablage steht, nicht, was im Textfenster steht."),
         QStringLiteral(
-            "Wählen Sie \"%2\", wählen Sie den Schlüssel in der Schlüsselliste (oder fügen Sie ihn "
-            "hinzu) und drücken Sie \"%25\". Mit dem richtigen Schlüssel erscheint der Text im "
-            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche \"%15\" "
+            "Wählen Sie \"Nachricht in der Zwischenablage entschlüsseln\", wählen Sie den Schlüssel in der Schlüsselliste (oder fügen Sie ihn "
+            "hinzu) und drücken Sie \"Nachricht aus der Zwischenablage kopieren und mit aktuellem Schlüssel entschlüsseln\". Mit dem richtigen Schlüssel erscheint der Text im "
+            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche \"Datei speichern\" "
             "speichert jede Datei unter beliebigem Namen in einem beliebigen Ordner."),
         QStringLiteral(
             "Mit einem falschen Schlüssel erhalten Sie nur eine Fehlermeldung, und das "

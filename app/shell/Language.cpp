@@ -14,7 +14,7 @@ void SaveLanguageSetting()
 {
     // The report says whether the write worked; the language works either way.
     (void)RegistrySetString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("Language"),
-                            LanguageCode());
+                            LanguageCode(), LanguageIndex);
 }
 
 void ToggleLanguage()

@@ -4,6 +4,7 @@
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
 #include "platform/Desktop.h"
+#include "shell/ClickLabel.h"
 #include "shell/Language.h"
 #include "shell/ParametersFile.h"
 #include "shell/ProgramText.h"
@@ -13,6 +14,7 @@
 #include "support/Folder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>

@@ -1,0 +1,26 @@
+#include "outside/Kitelib.h"
+
+SharedLibrary& Kitelib::library()
+{
+    static SharedLibrary lib("libkitelib6.so");
+    return lib;
+}
+
+void Kitelib::bindAll()
+{
+    for (const char* name : {"_lt", "_gt"})
+        library().symbol(name);
+}
+
+int32_t Kitelib::lt(const char* path, int32_t flags)
+{
+    static const auto fn = library().function<int32_t (*)(const char*, int32_t)>("_lt");
+    return fn(path, flags);
+}
+
+int32_t Kitelib::gt(int32_t number, int32_t language, char* out, int32_t outSize, int32_t startupDone)
+{
+    static const auto fn =
+        library().function<int32_t (*)(int32_t, int32_t, char*, int32_t, int32_t)>("_gt");
+    return fn(number, language, out, outSize, startupDone);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The one seam between velmora and the desktop: message boxes, modal windows, file
+// dialogs, the clipboard, letting events run, waiting and ending the program.
+// QtDesktop serves real use; ScriptedDesktop answers from a script in tests.
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+enum class MsgIcon { None, Information, Exclamation, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Shows a modal message box and returns the button pressed. An empty title
+    // stands for the program's name.
+    virtual MsgAnswer messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
+                                 MsgButtons buttons = MsgButtons::Ok,
+                                 const QString& title = {}) = 0;
+    // Shows a window modally and returns its result code (QDialog::exec()).
+    virtual int showModal(QDialog& dialog) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    // The clipboard in plain-text form.
+    virtual void clipboardClear() = 0;
+    virtual void clipboardSetText(const QString& text) = 0;
+    virtual QString clipboardText() = 0;
+    // Lets pending window events run (long loops stay responsive).
+    virtual void processEvents() = 0;
+    // Waits the given number of milliseconds while events keep running.
+    virtual void waitMs(int milliseconds) = 0;
+    // Ends the program at once with the given exit code. The Qt desktop never returns
+    // from it; the scripted one does, so callers return straight after calling it.
+    virtual void endProgram(int code) = 0;
+};
+
+// The desktop in use; a QtDesktop unless a test has set another one.
+Desktop& desktop();
+// Replaces the desktop in use (not owned; pass nullptr to return to the Qt one).
+void setDesktop(Desktop* replacement);
+
+// The program's name, the default title of message boxes.
+QString programName();

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop as Qt 6 Widgets provides it.
+#include "platform/Desktop.h"
+
+class QtDesktop : public Desktop {
+public:
+    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                         const QString& title) override;
+    int showModal(QDialog& dialog) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    void clipboardClear() override;
+    void clipboardSetText(const QString& text) override;
+    QString clipboardText() override;
+    void processEvents() override;
+    void waitMs(int milliseconds) override;
+    void endProgram(int code) override;
+};

@@ -1,0 +1,119 @@
+#pragma once
+// A desktop for tests: answers come from queues, every message box shown is recorded,
+// the clipboard lives in memory and waits return at once.
+#include "platform/Desktop.h"
+
+#include <QDialog>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+struct ShownMessage {
+    QString text;
+    MsgIcon icon;
+    MsgButtons buttons;
+    QString title;  // as passed: empty means the program's name
+};
+
+struct FileDialogCall {
+    QString caption;
+    QString dir;
+    QString filter;
+    bool save;
+};
+
+class ScriptedDesktop : public Desktop {
+public:
+    ScriptedDesktop() { setDesktop(this); }
+    ~ScriptedDesktop() override { setDesktop(nullptr); }
+    ScriptedDesktop(const ScriptedDesktop&) = delete;
+    ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
+
+    // Answers for the next message boxes; when none is queued, the first button answers.
+    std::deque<MsgAnswer> answers;
+    // File names for the next open/save dialogs; when none is queued, the user cancels.
+    std::deque<QString> fileNames;
+    // What each next modal window does while shown; it returns the window's result.
+    // When none is queued the window closes at once with result 0.
+    std::deque<std::function<int(QDialog&)>> modalActions;
+
+    std::vector<ShownMessage> shown;
+    std::vector<FileDialogCall> fileDialogs;
+    std::vector<QString> modalShown;  // object names of the windows shown modally
+    QString clipboard;
+    int processEventsCalls = 0;
+    int waitedMs = 0;
+    bool ended = false;
+    int endCode = 0;
+
+    MsgAnswer messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
+                         const QString& title) override
+    {
+        shown.push_back({text, icon, buttons, title});
+        if (!answers.empty()) {
+            MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        switch (buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+        default: return MsgAnswer::Ok;
+        }
+    }
+
+    int showModal(QDialog& dialog) override
+    {
+        modalShown.push_back(dialog.objectName());
+        // Let the window run its show/activation handlers as it would on screen.
+        dialog.setModal(true);
+        dialog.show();
+        int result = 0;
+        if (!modalActions.empty()) {
+            auto action = std::move(modalActions.front());
+            modalActions.pop_front();
+            result = action(dialog);
+        }
+        if (dialog.isVisible())
+            dialog.close();
+        return result;
+    }
+
+    QString openFileName(QWidget*, const QString& caption, const QString& dir,
+                         const QString& filter) override
+    {
+        fileDialogs.push_back({caption, dir, filter, false});
+        return nextFileName();
+    }
+
+    QString saveFileName(QWidget*, const QString& caption, const QString& dir,
+                         const QString& filter) override
+    {
+        fileDialogs.push_back({caption, dir, filter, true});
+        return nextFileName();
+    }
+
+    void clipboardClear() override { clipboard.clear(); }
+    void clipboardSetText(const QString& text) override { clipboard = text; }
+    QString clipboardText() override { return clipboard; }
+    void processEvents() override { ++processEventsCalls; }
+    void waitMs(int milliseconds) override { waitedMs += milliseconds; }
+
+    // Records the end; the caller returns at once, as it must after endProgram.
+    void endProgram(int code) override
+    {
+        ended = true;
+        endCode = code;
+    }
+
+private:
+    QString nextFileName()
+    {
+        if (fileNames.empty())
+            return {};
+        QString name = fileNames.front();
+        fileNames.pop_front();
+        return name;
+    }
+};

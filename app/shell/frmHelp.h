@@ -1,0 +1,37 @@
+#pragma once
+// The help window: the user guide in the current language, modeless and resizable,
+// kept loaded once opened.
+#include <QDialog>
+
+#include <array>
+
+class QPlainTextEdit;
+class QPushButton;
+class frmMain;
+
+class frmHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmHelp(frmMain* main);
+
+    QPlainTextEdit* txbHelpScreen;
+    QPushButton* cmdClose;
+
+    // The guide of the current language into the text box.
+    void SetHelpScreen();
+    void cmdClose_Click();
+
+    int MinimumWidth;   // twips
+    int MinimumHeight;  // twips
+    bool placed = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Activate();
+    void layoutControls();
+    frmMain* main_;
+    std::array<QString, 2> helpText_;
+};

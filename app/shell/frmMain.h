@@ -1,0 +1,175 @@
+#pragma once
+// The main window: mode options, text box, the three file slots, message buttons,
+// key box and key buttons, language box, status labels, Help and Quit.
+// Its controls and state are public: the message commands (codec/frmMain_messages.cpp),
+// the key commands (keys/frmMain_keys.cpp) and the other windows work on them directly.
+#include "platform/CommonDialog.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+class ClickLabel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class frmHelp;
+class frmLargeTextbox;
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // ---- controls (object names equal the member names; array elements share the
+    //      array's name and carry their element number in the "Index" property) ----
+    QRadioButton* optEncrypt;
+    QRadioButton* optDecrypt;
+
+    QPlainTextEdit* txbText;  // read-only = "locked"
+    ClickLabel* lblTextbox;   // text-box size; click opens the self-test
+    ClickLabel* lblClipboard; // clipboard size; click refreshes it
+    QLabel* lblNumKeysSpecified;
+    QPushButton* cmdClearTextbox;
+    QPushButton* cmdCopyFromClipboard;
+    std::array<QPushButton*, 2> cmdLoadSaveTextbox; // 0 load, 1 save
+    QPushButton* cmdEnlargeTextbox;
+
+    // The three attached-file slots.
+    std::array<QLineEdit*, 3> txbFile;
+    std::array<QPushButton*, 3> cmdAppendSaveFile;
+    std::array<QLabel*, 3> lblFilesize;
+    std::array<QPushButton*, 3> cmdClearFile;
+    std::array<QLabel*, 3> lblSaved;
+
+    QPushButton* cmdEncryptMessage;
+    QPushButton* cmdDecryptMessage;
+
+    QComboBox* cboKeys;  // entry text; item data (Qt::UserRole) = added-on day (JDN)
+    QPushButton* cmdAddKey;
+    QPushButton* cmdKeyDetails;
+    QPushButton* cmdDeleteKeyShown;
+    QPushButton* cmdUndoLastDeletion;
+    QPushButton* cmdKeylistHideShow;
+    QPushButton* cmdDecryptStoredKeys;
+    QPushButton* cmdEncryptStoredKeys;
+    QPushButton* cmdSpecifyKeyfilePath;
+
+    ClickLabel* lblLanguage;  // double-click toggles the language
+    QComboBox* cboLanguage;   // item data = language index
+    QPushButton* cmdHelp;
+    QPushButton* cmdQuit;
+
+    QTimer* Clock;            // 1000 ms status refresh
+    CommonDialog CommonDialog1;
+
+    // ---- state ----
+    static constexpr int32_t MaxMessageSize = 102400;
+    bool blnStartupCompleted = false;
+    bool blnKeyListNotStored = false;
+    bool blnKeyfilePathShown = false;
+    bool blnEncrypt = true;
+    bool blnTest = false;            // a self-test is running
+    QString strStoredKeysFile;       // full path of the keyfile
+    QString ParametersFilePath;      // full path of vmr.usr
+    int16_t PreviousLanguageIndex = -1;
+    int16_t HiddenKeyIndex = -1;     // the key selected when the keys were hidden
+
+    // Per mode: 0 encrypt, 1 decrypt.
+    std::array<QString, 2> SavedText;
+    std::array<std::array<QString, 2>, 3> SlotFileNames;  // [slot][mode]
+    int32_t MinArmouredLength = 300;
+    QString LastSaveError;
+    QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
+
+    // The codec's program-wide strings, overwritten by each command.
+    QByteArray Envelope;
+    QString ArmouredText;
+    QByteArray DecryptedEnvelope;
+    std::array<QByteArray, 3> AttachedFileData;
+    QByteArray MessageWorkBuffer;    // 153,600 NULs, the cipher library's output area
+
+    // The help and large text box windows (created on first use, kept loaded).
+    frmHelp* helpWindow();
+    frmLargeTextbox* largeTextboxWindow();
+
+    // ---- start-up and shutdown ----
+    // The whole start-up sequence; false when a fatal failure ended it.
+    bool Form_Load();
+    void SelectInitialMode();
+    bool InitializeMainWindow();
+    bool ReadParametersFile();
+    void InitKeyfilePath();
+    void WriteParametersFile();
+    void cmdQuit_Click();
+
+    // ---- language ----
+    void SetLanguageDependentText();
+    void cboLanguage_Click();
+    void lblLanguage_DblClick();
+
+    // ---- text box tools and status labels ----
+    void cmdClearTextbox_Click();
+    void cmdLoadSaveTextbox_Click(int index);
+    void cmdEnlargeTextbox_Click();
+    void UpdateTextboxLabel();
+    void UpdateClipboardLabel();
+    void ShowErrorMessage(int errorNumber, const QString& errorText, const QString& outOfMemoryText);
+    void Clock_Timer();
+    void cmdHelp_Click();
+
+    // ---- key commands (keys/frmMain_keys.cpp) ----
+    void cmdEncryptStoredKeys_Click();   // also the store offered by Quit
+    void cmdDecryptStoredKeys_Click();   // also the start-up fetch
+    void cmdAddKey_Click();
+    void cmdKeyDetails_Click();
+    void cmdDeleteKeyShown_Click();
+    void cmdUndoLastDeletion_Click();
+    void cmdKeylistHideShow_Click();
+    void cmdSpecifyKeyfilePath_Click();
+    void cboKeys_Click();
+    void ShowKeyCount();
+    void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
+    // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
+    // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
+    void ResetKeyEntrySettings();
+    void InitKeyUndoList();
+    // Captions of the key windows (key entry, key details, keyfile location).
+    void SetKeyWindowsLanguageDependentText();
+
+    // ---- message commands (codec/frmMain_messages.cpp) ----
+    void optEncrypt_Click();
+    void optDecrypt_Click();
+    void cmdEncryptMessage_Click();
+    void cmdDecryptMessage_Click();
+    void cmdAppendSaveFile_Click(int index);
+    void cmdClearFile_Click(int index);
+    void cmdCopyFromClipboard_Click();
+    void lblClipboard_Click();
+    void lblTextbox_Click();
+    void TooLargeErrMsg(const QString& s);
+    // Captions of the self-test window.
+    void SetMessageWindowsLanguageDependentText();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+
+    frmHelp* help_ = nullptr;
+    frmLargeTextbox* largeTextbox_ = nullptr;
+};
+
+// The one main window of the program (created by main or by a test).
+frmMain* mainWindow();

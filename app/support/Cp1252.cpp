@@ -1,0 +1,83 @@
+#include "support/Cp1252.h"
+
+#include <array>
+
+namespace {
+
+// Characters of bytes 0x80-0x9F; every other byte is its own Latin-1 code point.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t charOfByte(unsigned char b)
+{
+    return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : char16_t(b);
+}
+
+// Length in QChar units of the character starting at i (2 for a surrogate pair).
+int charLength(const QString& text, int i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+int cp1252Byte(char32_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return int(ch);
+    for (int i = 0; i < int(kHighControls.size()); ++i)
+        if (kHighControls[i] == ch)
+            return 0x80 + i;
+    return -1;
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size();) {
+        const int len = charLength(text, i);
+        const int b = len == 1 ? cp1252Byte(text[i].unicode()) : -1;
+        out.append(b < 0 ? '?' : char(b));
+        i += len;
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (int i = 0; i < bytes.size(); ++i)
+        p[i] = QChar(charOfByte(static_cast<unsigned char>(bytes[i])));
+    return out;
+}
+
+int firstNonCp1252(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (cp1252Byte(text[i].unicode()) < 0)
+            return i;
+    return -1;
+}
+
+QString upperCp1252(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = QChar(char16_t(u - 0x20));
+        else if (u == 0x0161 || u == 0x0153 || u == 0x017E) // š œ ž
+            c = QChar(char16_t(u - 1));
+        else if (u == 0x00FF) // ÿ
+            c = QChar(char16_t(0x0178));
+    }
+    return out;
+}

@@ -83,6 +83,15 @@ TEST_F(FileProc, ReadingAMissingFileSaysSoAndGivesNothing)
     EXPECT_EQ(desk.shown[0].title, QString());
 }
 
+// Reading the process's own memory at address 0 fails with an input/output error.
+TEST_F(FileProc, AFailedReadGivesNothingAndTheSystemsText)
+{
+    QString error;
+    EXPECT_EQ(ReadTextFile(QStringLiteral("/proc/self/mem"), &error), QString());
+    EXPECT_EQ(error, systemText(EIO));
+    EXPECT_TRUE(desk.shown.empty());
+}
+
 TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
 {
     const struct { const char* text; bool plain; const char* bytes; } cases[] = {

@@ -81,6 +81,7 @@ public:
     QString strStoredKeysFile;       // full path of the keyfile
     QString ParametersFilePath;      // full path of vmr.usr
     int16_t PreviousLanguageIndex = -1;
+    int16_t HiddenKeyIndex = -1;     // the key selected when the keys were hidden
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
@@ -136,6 +137,7 @@ public:
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();
+    void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
     // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
     void ResetKeyEntrySettings();

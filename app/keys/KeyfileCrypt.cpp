@@ -36,15 +36,16 @@ int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typ
 }
 
 int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
-                       std::vector<ListEntry>& entries)
+                       std::vector<ListEntry>& entries, bool& complete)
 {
+    complete = false;
     QString key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext;
     const int32_t r = CryptData(fileContent, plaintext, key, false);
     wipe(key);
     wipeWorkBuffer();
     if (r > 0)
-        entries = ParseKeyListPlaintext(plaintext);
+        entries = ParseKeyListPlaintext(plaintext, &complete);
     wipe(plaintext);
     return r;
 }

@@ -14,9 +14,9 @@ int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typ
                        QByteArray& ciphertext);
 
 // The list held in a keyfile's content. Result as CryptData; entries is filled only
-// when the result is > 0.
+// when the result is > 0, and complete tells whether every record could be read.
 int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
-                       std::vector<ListEntry>& entries);
+                       std::vector<ListEntry>& entries, bool& complete);
 
 // Reads the whole keyfile into content. Returns "File not found" when there is no
 // file, the system's description of any other failure, or an empty text on success.

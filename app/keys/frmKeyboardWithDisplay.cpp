@@ -34,20 +34,6 @@ QRect twipRect(int left, int top, int width, int height)
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-// The character at index, quoted, with its code point (a pair of surrogates counts as one).
-QString describeCharacter(const QString& text, int index)
-{
-    char32_t code = text[index].unicode();
-    QString shown = text.mid(index, 1);
-    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(text[index], text[index + 1]);
-        shown = text.mid(index, 2);
-    }
-    if (code < 32)
-        shown.clear(); // a control character has nothing to show
-    return QStringLiteral("\"%1\" (U+%2)").arg(shown, QString::number(code, 16).toUpper().rightJustified(4, u'0'));
-}
-
 } // namespace
 
 frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent)
@@ -227,7 +213,7 @@ bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
             if (text[i].unicode() < 32)
                 bad = i; // a tab or line break would split the keyfile's records
         if (bad >= 0) {
-            desktop().messageBox(GetText(400) + QStringLiteral("\r\n") + describeCharacter(text, bad),
+            desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)),
                                  MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
             box->setFocus();
             return false;

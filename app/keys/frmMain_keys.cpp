@@ -134,8 +134,8 @@ void frmMain::cmdEncryptStoredKeys_Click()
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
     int at = -1;
     if (const int bad = firstUnstorableEntry(entries, at); bad >= 0) {
-        desktop().messageBox(GetText(402) + CrLf + entries[size_t(bad)].text, MsgIcon::Exclamation, MsgButtons::Ok,
-                             GetText(13));
+        desktop().messageBox(GetText(400).arg(CharacterForMessage(entries[size_t(bad)].text, at)) + CrLf + entries[size_t(bad)].text,
+                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         wipe(prompt.typed);
         return;
     }
@@ -192,7 +192,9 @@ void frmMain::cmdDecryptStoredKeys_Click()
         return;
     }
     std::vector<ListEntry> entries;
-    const int32_t r = DecryptKeyList(content, prompt.typed, entries);
+    bool complete = false;
+    const int32_t r = DecryptKeyList(content, prompt.typed, entries, complete);
+    wipe(content);
     wipe(prompt.typed);
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
@@ -212,6 +214,10 @@ void frmMain::cmdDecryptStoredKeys_Click()
 
     desktop().messageBox(countText(qsizetype(entries.size()), 73, 74) + CrLf + CrLf + GetText(371), MsgIcon::None,
                          MsgButtons::Ok, titleFrom(cmdEncryptStoredKeys));
+    // A foreign or damaged list ends at its first incomplete record: say so, rather
+    // than let the user store the shortened list over the keyfile unawares.
+    if (!complete)
+        desktop().messageBox(GetText(402), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     InitUndoBuffer();
     blnKeyListNotStored = false;
     cboKeys->setFocus();

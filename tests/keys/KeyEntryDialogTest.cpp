@@ -149,9 +149,9 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
         QString message;
         MsgIcon icon;
     } const cases[] = {
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"), GetText(400) + CrLf + QString::fromUtf16(u"\"\u2713\" (U+2713)"), MsgIcon::Exclamation},
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"), GetText(400) + CrLf + QString::fromUtf16(u"\"\U0001F511\" (U+1F511)"), MsgIcon::Exclamation},
-        {"txbTarget", "ann\tbob", GetText(400) + CrLf + "\"\" (U+0009)", MsgIcon::Exclamation},
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"), GetText(400).arg(QString::fromUtf16(u"\u2713")), MsgIcon::Exclamation},
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"), GetText(400).arg(QString::fromUtf16(u"\U0001F511")), MsgIcon::Exclamation},
+        {"txbTarget", "ann\tbob", GetText(400).arg("U+0009"), MsgIcon::Exclamation},
         {"txbTarget", QString("ann ") + QChar(0xBB) + " x", GetText(161), MsgIcon::Information},
         {"txbDate", "2026&12", GetText(161), MsgIcon::Information},
     };

@@ -53,7 +53,11 @@ protected:
         main->show();
     }
 
-    void TearDown() override { main.reset(); }
+    void TearDown() override
+    {
+        SetStartupCompletedSource(nullptr); // start-up may have pointed it at the window
+        main.reset();
+    }
 
     frmKeyboardWithDisplay& keyboard() { return keyFrom().keyboard(); }
 

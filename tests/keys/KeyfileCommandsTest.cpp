@@ -2,6 +2,7 @@
 
 #include "codec/CryptData.h"
 #include "keys/KeyRules.h"
+#include "keys/KeyfileCrypt.h"
 #include "keys/KeyfileText.h"
 #include "outside/Vmr.h"
 #include "support/AtomicFileFaults.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 
 #include <cerrno>
+#include <map>
 
 namespace {
 
@@ -92,18 +94,25 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
 {
     setList(three);
     store(MasterKey);
+    // What the library says of the keyfile under the wrong key decides the text.
+    const QString wrongKey = "not the master key at all";
+    QByteArray ignored;
+    const int32_t code = CryptData(fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey), false);
+    ASSERT_LT(code, 0);
+    const std::map<int32_t, int> codeText = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}};
+    const int reason = codeText.count(code) ? codeText.at(code) : 79;
     const std::vector<ListEntry> current = {three[2], three[0]};
     setList(current, 1);
     desk.shown.clear();
     desk.answers = {MsgAnswer::Yes};
-    answerKey("not the master key at all");
+    answerKey(wrongKey);
     main->cmdDecryptStoredKeys_Click();
     EXPECT_EQ(list(), current);
     EXPECT_EQ(main->cboKeys->currentIndex(), 1);
     ASSERT_EQ(desk.shown.size(), 2u);
     expectShown(0, GetText(70) + CrLf + main->strStoredKeysFile + CrLf + GetText(67), MsgIcon::None,
                 MsgButtons::YesNo, title(main->cmdDecryptStoredKeys));
-    expectShown(1, GetText(71) + "  " + GetText(78) + CrLf + GetText(72), MsgIcon::Exclamation, MsgButtons::Ok,
+    expectShown(1, GetText(71) + "  " + GetText(reason) + CrLf + GetText(72), MsgIcon::Exclamation, MsgButtons::Ok,
                 GetText(13));
 }
 
@@ -136,6 +145,7 @@ TEST_F(KeyfileCommands, FetchIntoANonEmptyListAsksFirst)
     const QByteArray before = fileBytes(main->strStoredKeysFile);
     setList({three[1]}, 0);
     desk.shown.clear();
+    desk.modalShown.clear();
     desk.answers = {MsgAnswer::No};
     main->cmdDecryptStoredKeys_Click();
     EXPECT_EQ(desk.shown.size(), 1u);
@@ -202,9 +212,17 @@ TEST_F(KeyfileCommands, NothingToStoreOrNothingToFetch)
 
 TEST_F(KeyfileCommands, AListTooLargeForTheCipherIsNotWritten)
 {
+    // Text that does not compress: the list is larger than the cipher's output area.
     std::vector<ListEntry> huge;
-    for (int i = 0; i < 2000; ++i)
-        huge.push_back({QString("target %1 \u00ab\u00bb ").arg(i) + QString(80, QChar(u'a' + i % 26)), i});
+    uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        QString key;
+        for (int k = 0; k < 120; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            key += QChar(u'!' + (seed >> 16) % 90);
+        }
+        huge.push_back({key.remove(u'&'), i});
+    }
     setList(huge);
     store(MasterKey);
     ASSERT_EQ(desk.shown.size(), 1u);
@@ -218,7 +236,7 @@ TEST_F(KeyfileCommands, AnEntryOutsideWindows1252IsRefusedRatherThanAltered)
     setList({three[0], odd});
     store(MasterKey);
     ASSERT_EQ(desk.shown.size(), 1u);
-    expectShown(0, GetText(402) + CrLf + odd.text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    expectShown(0, GetText(400).arg(QString::fromUtf16(u"\u2713")) + CrLf + odd.text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
 }
 
@@ -232,11 +250,43 @@ TEST_F(KeyfileCommands, AForeignPlaintextStopsAtItsFirstIncompleteRecord)
         f.write(cipher);
         f.close();
         setList({});
+        desk.shown.clear();
         answerKey(MasterKey);
         main->cmdDecryptStoredKeys_Click();
         EXPECT_EQ(list(), ParseKeyListPlaintext(plaintext));
+        ASSERT_EQ(desk.shown.size(), 2u);
+        expectShown(1, GetText(402), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     }
     EXPECT_EQ(list(), std::vector<ListEntry>({{"one", 1}}));
+}
+
+TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLocation)
+{
+    auto startUp = [this] {
+        main.reset(); // one main window at a time
+        main = std::make_unique<frmMain>();
+        main->InitCipherLibrary = [] { return 1; }; // the test program holds the library ready
+        return main->Form_Load();
+    };
+    ASSERT_TRUE(startUp()); // first run: no keyfile yet, nothing asked
+    EXPECT_TRUE(desk.modalShown.empty());
+    const QString keyfile = main->strStoredKeysFile;
+    setList(three);
+    auto keepLocation = [](QDialog&) { return 0; }; // the location dialog comes first, once
+    desk.modalActions.push_back(keepLocation);
+    answerKey(MasterKey);
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+
+    desk.modalShown.clear();
+    desk.modalActions.push_back(keepLocation);
+    answerKey(MasterKey);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    EXPECT_EQ(main->strStoredKeysFile, keyfile);
+    EXPECT_EQ(list(), three);
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    QFile::remove(keyfile);
 }
 
 TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
@@ -255,6 +305,17 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     main->cmdQuit_Click();
     EXPECT_TRUE(desk.ended);
     EXPECT_EQ(desk.shown.size(), asked);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeyfileErrorText, EachLibraryCodeHasItsText)
+{
+    const std::pair<int32_t, int> cases[] = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}, {-21, 79}, {-29, 79}, {-107, 79}, {0, 79}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(KeyfileErrorText(code), GetText(text)) << code;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ClickLabel;
 class QComboBox;
@@ -96,6 +97,19 @@ public:
     QByteArray DecryptedEnvelope;
     std::array<QByteArray, 3> AttachedFileData;
     QByteArray MessageWorkBuffer;    // 153,600 NULs, the cipher library's output area
+    static constexpr qsizetype MessageWorkBufferSize = MaxMessageSize * 3 / 2;
+
+    // Where the keyfile of an earlier release was kept.
+    static const QString DefaultLegacyKeyfilePath;
+    QString LegacyKeyfilePath = DefaultLegacyKeyfilePath;
+    // Folder of the catalogue; empty = beside the program, else the installed one.
+    QString CatalogueFolder;
+    // How start-up obtains the work buffer and how the cipher library is taken up and
+    // released (replaceable, so failures can be shown).
+    std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
+    std::function<int32_t()> InitCipherLibrary;
+    std::function<int32_t()> ReleaseCipherLibrary;
+    static QString ProgramVersion();
 
     // The help and large text box windows (created on first use, kept loaded).
     frmHelp* helpWindow();
@@ -104,6 +118,7 @@ public:
     // ---- start-up and shutdown ----
     // The whole start-up sequence; false when a fatal failure ended it.
     bool Form_Load();
+    bool LoadCatalogue();
     void SelectInitialMode();
     bool InitializeMainWindow();
     bool ReadParametersFile();
@@ -165,8 +180,10 @@ protected:
 
 private:
     void buildControls();
+    void placeModeOptions();
     void connectHandlers();
 
+    bool cipherLibraryInitialised_ = false;
     frmHelp* help_ = nullptr;
     frmLargeTextbox* largeTextbox_ = nullptr;
 };

@@ -22,6 +22,7 @@ class QRadioButton;
 class QTimer;
 class frmHelp;
 class frmLargeTextbox;
+class frmTest;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -77,7 +78,6 @@ public:
     bool blnKeyListNotStored = false;
     bool blnKeyfilePathShown = false;
     bool blnEncrypt = true;
-    bool blnTest = false;            // a self-test is running
     QString strStoredKeysFile;       // full path of the keyfile
     QString ParametersFilePath;      // full path of vmr.usr
     int16_t PreviousLanguageIndex = -1;
@@ -89,16 +89,13 @@ public:
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
 
-    // The codec's program-wide strings, overwritten by each command.
-    QByteArray Envelope;
-    QString ArmouredText;
-    QByteArray DecryptedEnvelope;
-    std::array<QByteArray, 3> AttachedFileData;
-    QByteArray MessageWorkBuffer;    // 153,600 NULs, the cipher library's output area
+    std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
 
     // The help and large text box windows (created on first use, kept loaded).
     frmHelp* helpWindow();
     frmLargeTextbox* largeTextboxWindow();
+    // The self-test window (created on first use; its blnTest tells whether a test runs).
+    frmTest* testWindow();
 
     // ---- start-up and shutdown ----
     // The whole start-up sequence; false when a fatal failure ended it.
@@ -167,6 +164,7 @@ private:
 
     frmHelp* help_ = nullptr;
     frmLargeTextbox* largeTextbox_ = nullptr;
+    frmTest* test_ = nullptr;
 };
 
 // The one main window of the program (created by main or by a test).

@@ -2,8 +2,9 @@
 
 SharedLibrary& DayReck::library()
 {
-    static SharedLibrary lib("libdayreckw.so");
-    return lib;
+    // Never unloaded: calls may come until the very end of the process.
+    static SharedLibrary* lib = new SharedLibrary("libdayreckw.so");
+    return *lib;
 }
 
 void DayReck::bindAll()

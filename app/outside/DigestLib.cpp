@@ -17,8 +17,9 @@ Fn bind(const char* name)
 
 SharedLibrary& DigestLib::library()
 {
-    static SharedLibrary lib("libdigestlib2.so");
-    return lib;
+    // Never unloaded: calls may come until the very end of the process.
+    static SharedLibrary* lib = new SharedLibrary("libdigestlib2.so");
+    return *lib;
 }
 
 void DigestLib::bindAll()

@@ -2,8 +2,9 @@
 
 SharedLibrary& Kitelib::library()
 {
-    static SharedLibrary lib("libkitelib6.so");
-    return lib;
+    // Never unloaded: calls may come until the very end of the process.
+    static SharedLibrary* lib = new SharedLibrary("libkitelib6.so");
+    return *lib;
 }
 
 void Kitelib::bindAll()

@@ -14,8 +14,9 @@ Fn bind(const char* name)
 
 SharedLibrary& Vmr::library()
 {
-    static SharedLibrary lib("libvmr.so");
-    return lib;
+    // Never unloaded: calls may come until the very end of the process.
+    static SharedLibrary* lib = new SharedLibrary("libvmr.so");
+    return *lib;
 }
 
 void Vmr::bindAll()

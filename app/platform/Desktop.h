@@ -38,6 +38,8 @@ public:
     // Ends the program at once with the given exit code. The Qt desktop never returns
     // from it; the scripted one does, so callers return straight after calling it.
     virtual void endProgram(int code) = 0;
+    // True once endProgram was called (only ever seen where endProgram returns).
+    virtual bool hasEnded() const { return false; }
 };
 
 // The desktop in use; a QtDesktop unless a test has set another one.

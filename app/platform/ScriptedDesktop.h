@@ -25,8 +25,9 @@ struct FileDialogCall {
 
 class ScriptedDesktop : public Desktop {
 public:
-    ScriptedDesktop() { setDesktop(this); }
-    ~ScriptedDesktop() override { setDesktop(nullptr); }
+    // Takes over from the desktop in use, and hands back to it when destroyed.
+    ScriptedDesktop() : previous_(&desktop()) { setDesktop(this); }
+    ~ScriptedDesktop() override { setDesktop(previous_); }
     ScriptedDesktop(const ScriptedDesktop&) = delete;
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
@@ -106,8 +107,10 @@ public:
         ended = true;
         endCode = code;
     }
+    bool hasEnded() const override { return ended; }
 
 private:
+    Desktop* previous_;
     QString nextFileName()
     {
         if (fileNames.empty())

@@ -30,5 +30,6 @@ protected:
 private:
     void Form_Activate();
     void layoutControls();
+    void returnText();
     frmMain* main_;
 };

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "outside/Vmr.h"
 #include "shell/ClickLabel.h"
 #include "shell/frmHelp.h"
 #include "shell/frmLargeTextbox.h"
@@ -48,6 +49,8 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     theMainWindow = this;
+    InitCipherLibrary = [] { return Vmr::alb(); };
+    ReleaseCipherLibrary = [] { return Vmr::dalb(); };
     buildControls();
     connectHandlers();
 }

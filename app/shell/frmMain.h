@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ClickLabel;
 class QComboBox;
@@ -81,6 +82,7 @@ public:
     QString strStoredKeysFile;       // full path of the keyfile
     QString ParametersFilePath;      // full path of vmr.usr
     int16_t PreviousLanguageIndex = -1;
+    int16_t HiddenKeyIndex = -1;     // the key selected when the keys were hidden
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
@@ -90,6 +92,21 @@ public:
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
+    // The codec's program-wide strings (MessageWorkBuffer and the others) live in
+    // codec/CodecStrings.h.
+    static constexpr qsizetype MessageWorkBufferSize = MaxMessageSize * 3 / 2;
+
+    // Where the keyfile of an earlier release was kept.
+    static const QString DefaultLegacyKeyfilePath;
+    QString LegacyKeyfilePath = DefaultLegacyKeyfilePath;
+    // Folder of the catalogue; empty = beside the program, else the installed one.
+    QString CatalogueFolder;
+    // How start-up obtains the work buffer and how the cipher library is taken up and
+    // released (replaceable, so failures can be shown).
+    std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
+    std::function<int32_t()> InitCipherLibrary;
+    std::function<int32_t()> ReleaseCipherLibrary;
+    static QString ProgramVersion();
 
     // The help and large text box windows (created on first use, kept loaded).
     frmHelp* helpWindow();
@@ -100,6 +117,7 @@ public:
     // ---- start-up and shutdown ----
     // The whole start-up sequence; false when a fatal failure ended it.
     bool Form_Load();
+    bool LoadCatalogue();
     void SelectInitialMode();
     bool InitializeMainWindow();
     bool ReadParametersFile();
@@ -133,6 +151,7 @@ public:
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();
+    void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
     // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
     void ResetKeyEntrySettings();
@@ -160,8 +179,10 @@ protected:
 
 private:
     void buildControls();
+    void placeModeOptions();
     void connectHandlers();
 
+    bool cipherLibraryInitialised_ = false;
     frmHelp* help_ = nullptr;
     frmLargeTextbox* largeTextbox_ = nullptr;
     frmTest* test_ = nullptr;

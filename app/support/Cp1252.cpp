@@ -17,14 +17,6 @@ char16_t charOfByte(unsigned char b)
     return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : char16_t(b);
 }
 
-// Length in QChar units of the character starting at i (2 for a surrogate pair).
-int charLength(const QString& text, int i)
-{
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return 2;
-    return 1;
-}
-
 } // namespace
 
 int cp1252Byte(char32_t ch)
@@ -39,14 +31,23 @@ int cp1252Byte(char32_t ch)
 
 QByteArray toCp1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size();) {
-        const int len = charLength(text, i);
-        const int b = len == 1 ? cp1252Byte(text[i].unicode()) : -1;
-        out.append(b < 0 ? '?' : char(b));
-        i += len;
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    const QChar* p = text.constData();
+    const QChar* end = p + text.size();
+    while (p < end) {
+        const char16_t u = p->unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *o++ = char(u);
+            ++p;
+            continue;
+        }
+        const bool pair = p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate();
+        const int b = pair ? -1 : cp1252Byte(u);
+        *o++ = b < 0 ? '?' : char(b);
+        p += pair ? 2 : 1;
     }
+    out.truncate(o - out.data());
     return out;
 }
 

@@ -24,9 +24,9 @@ TEST(DesktopSeam, ScriptedDesktopAnswersFromItsQueueAndRecordsEveryMessage)
     EXPECT_EQ(d.shown[1].title, "");
 }
 
-TEST(DesktopSeam, ScriptedDesktopReplacesTheQtDesktopOnlyWhileItLives)
+TEST(DesktopSeam, ScriptedDesktopReplacesTheDesktopInUseOnlyWhileItLives)
 {
-    Desktop* qt = &desktop();
+    Desktop* before = &desktop();
     {
         ScriptedDesktop d;
         EXPECT_EQ(&desktop(), &d);
@@ -38,7 +38,7 @@ TEST(DesktopSeam, ScriptedDesktopReplacesTheQtDesktopOnlyWhileItLives)
         EXPECT_TRUE(d.ended);
         EXPECT_EQ(d.endCode, 3);
     }
-    EXPECT_EQ(&desktop(), qt);
+    EXPECT_EQ(&desktop(), before);
 }
 
 TEST(DesktopSeam, FileDialogFilterBecomesTheDesktopsForm)

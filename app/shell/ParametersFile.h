@@ -1,0 +1,20 @@
+#pragma once
+// The parameters file vmr.usr: two quoted lines, the keyfile path and the language index,
+// each ending in CR LF.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+struct Parameters {
+    QString keyfilePath;
+    int16_t languageIndex = 0;
+};
+
+// The two fields of a parameters file; nothing when the file is incomplete or damaged
+// (a missing field, an empty path, a language number too large for its field).
+std::optional<Parameters> parseParametersFile(const QByteArray& content);
+
+// The file's bytes for the given values.
+QByteArray formatParametersFile(const QString& keyfilePath, int16_t languageIndex);

@@ -1,0 +1,3 @@
+#include "support/DiskProc.h"
+
+QString FirstFixedDrive() { return QStringLiteral("/"); }

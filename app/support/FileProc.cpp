@@ -1,0 +1,139 @@
+#include "support/FileProc.h"
+
+#include "platform/Desktop.h"
+#include "support/AtomicFile.h"
+#include "support/Cp1252.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+struct FileRead {
+    QByteArray bytes;
+    int err = 0;
+    mode_t mode = 0;
+};
+
+// Reads a regular file whole through the system calls, so errors keep their errno.
+FileRead readWhole(const QString& path)
+{
+    FileRead r;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.err = errno;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        r.err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return r;
+    }
+    r.mode = st.st_mode & 07777;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.err = errno;
+            r.bytes.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        r.bytes.append(buf, n);
+    }
+    ::close(fd);
+    return r;
+}
+
+char32_t codePointAt(const QString& text, int i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    return text[i].unicode();
+}
+
+} // namespace
+
+bool FileExists(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           !S_ISDIR(st.st_mode);
+}
+
+QString ReadTextFile(const QString& path, QString* errorText)
+{
+    if (errorText)
+        errorText->clear();
+    if (!FileExists(path)) {
+        desktop().messageBox(QStringLiteral("File Not Found"), MsgIcon::Critical);
+        return {};
+    }
+    const FileRead r = readWhole(path);
+    if (r.err != 0) {
+        if (errorText)
+            *errorText = systemText(r.err);
+        return {};
+    }
+    return fromCp1252(r.bytes);
+}
+
+QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append)
+{
+    const int bad = firstNonCp1252(text);
+    if (bad >= 0) {
+        const char32_t code = codePointAt(text, bad);
+        const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
+        return QStringLiteral("The character \"%1\" (U+%2) cannot be stored in a text file.")
+            .arg(text.mid(bad, code > 0xFFFF ? 2 : 1), hex);
+    }
+
+    QByteArray data;
+    if (append && FileExists(path)) {
+        // The old contents and the new line are written together, so a failure
+        // leaves the old file as it was.
+        const FileRead old = readWhole(path);
+        if (old.err != 0)
+            return systemText(old.err);
+        data = old.bytes;
+    }
+    const QByteArray line = toCp1252(text);
+    data += plain ? line : '"' + line + '"';
+    data += "\r\n";
+    return writeFileAtomically(path, data);
+}
+
+QString WriteFileBytes(const QByteArray& content, const QString& path)
+{
+    return writeFileAtomically(path, content);
+}
+
+bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, QString& errorText,
+                    bool overwrite)
+{
+    errorText.clear();
+    const FileRead source = readWhole(sourcePath);
+    if (source.err != 0) {
+        errorText = systemText(source.err);
+        return false;
+    }
+    if (!overwrite && QFile::exists(destinationPath)) {
+        errorText = systemText(EEXIST);
+        return false;
+    }
+    errorText = writeFileAtomically(destinationPath, source.bytes,
+                                    (source.mode & 077) == 0 ? NewFileMode::Private
+                                                             : NewFileMode::Default);
+    return errorText.isEmpty();
+}

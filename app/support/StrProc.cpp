@@ -1,0 +1,16 @@
+#include "support/StrProc.h"
+
+QString RemoveCharFrom(const QString& text, QChar ch, int startPosition)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] != ch || i + 1 < startPosition)
+            out.append(text[i]);
+    return out;
+}
+
+QString RemoveSpacesAfterFirst(const QString& text)
+{
+    return RemoveCharFrom(text, QLatin1Char(' '), 2);
+}

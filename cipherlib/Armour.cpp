@@ -1,0 +1,117 @@
+#include "Armour.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ByteGen.h"
+#include "KeySetUp.h"
+
+namespace vmr {
+
+uint8_t ArmourAlphabet[64] = {};
+
+namespace {
+
+int8_t armourIndex[256];  // reverse of ArmourAlphabet, -1 for other bytes
+
+void EncodeGroup(const uint8_t* b, uint8_t* out) {
+    out[0] = ArmourAlphabet[b[0] >> 2];
+    out[1] = ArmourAlphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
+    out[2] = ArmourAlphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
+    out[3] = ArmourAlphabet[b[2] & 63];
+}
+
+}  // namespace
+
+void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]) {
+    for (int i = 0; i < 26; ++i) {
+        alphabet[2 * i] = uint8_t('A' + i);
+        alphabet[2 * i + 1] = uint8_t('a' + i);
+    }
+    for (int i = 0; i < 10; ++i) alphabet[52 + i] = uint8_t('0' + i);
+    alphabet[62] = '.';
+    alphabet[63] = '!';
+    for (int round = 0; round < 3; ++round) {
+        for (int n = 63; n >= 1; --n) {
+            const int j = (digest[n % 16] * (n + round)) % (n + 1);
+            std::swap(alphabet[n], alphabet[j]);
+        }
+    }
+}
+
+void RebuildArmourAlphabet() {
+    BuildArmourAlphabet(gKey.KeyDigest, ArmourAlphabet);
+    std::memset(armourIndex, -1, sizeof armourIndex);
+    for (int i = 0; i < 64; ++i) armourIndex[ArmourAlphabet[i]] = int8_t(i);
+}
+
+int32_t ArmourCharacterIndex(int32_t c) {
+    if (ArmourAlphabet[0] == 0) return -2;
+    return armourIndex[c & 0xFF];
+}
+
+int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+    RebuildArmourAlphabet();
+    int64_t length = std::max<int32_t>(inLen, 0);
+    const int64_t room = std::max<int32_t>(outLen, 0);
+
+    uint8_t padding = 0;
+    while (length % 3 != 0) {
+        in[length++] = uint8_t(LibRand());
+        ++padding;
+    }
+    if (length == 0) return 0;
+
+    int64_t remaining = length, position = 0, written = 0;
+    while (remaining > 0) {
+        int64_t take = (LibRand() % 4 + 11) * 3;
+        if (take >= remaining) {
+            // Last line: the trailer tells the reader how much padding to drop.
+            in[length] = padding;
+            in[length + 1] = uint8_t(LibRand());
+            in[length + 2] = uint8_t(LibRand());
+            take = remaining + 3;
+        }
+        const int64_t characters = take * 4 / 3;
+        if (characters + written + 2 > room) return -1;
+        for (int64_t i = 0; i < take; i += 3) EncodeGroup(in + position + i, out + written + i / 3 * 4);
+        written += characters;
+        out[written++] = '\r';
+        out[written++] = '\n';
+        position += take;
+        remaining -= take;
+    }
+    return static_cast<int32_t>(written);
+}
+
+int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+    RebuildArmourAlphabet();
+    if (inLen <= 0) return -1;
+
+    // Count first, so text that cannot be armour leaves the caller's buffer as it was.
+    int64_t characters = 0;
+    for (int32_t i = 0; i < inLen; ++i) characters += (in[i] != '\r' && in[i] != '\n');
+    // The shortest armour is one byte of data, two of padding and the trailer: 8 characters.
+    if (characters < 8 || characters % 4 != 0) return -1;
+    const int64_t total = characters / 4 * 3;
+    if (total > outLen) return -1;
+
+    int64_t kept = 0;
+    for (int32_t i = 0; i < inLen; ++i) {
+        if (in[i] == '\r' || in[i] == '\n') continue;
+        // A character outside the alphabet becomes 255 and simply yields wrong bytes.
+        in[kept++] = uint8_t(armourIndex[in[i]]);
+    }
+    for (int64_t g = 0; g < kept; g += 4) {
+        const uint8_t* s = in + g;
+        uint8_t* t = out + g / 4 * 3;
+        t[0] = uint8_t((s[0] << 2) | (s[1] >> 4));
+        t[1] = uint8_t((s[1] << 4) | (s[2] >> 2));
+        t[2] = uint8_t((s[2] << 6) | s[3]);
+    }
+    const uint8_t padding = out[total - 3];
+    if (padding > 2) return -1;  // only damaged text carries another padding count
+    return static_cast<int32_t>(total - padding - 3);
+}
+
+}  // namespace vmr

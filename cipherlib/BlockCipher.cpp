@@ -1,0 +1,308 @@
+#include "BlockCipher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "BlockKeystream.h"
+#include "KeySetUp.h"
+#include "Lzw.h"
+#include "Md5.h"
+#include "WorkAreas.h"
+
+namespace vmr {
+
+namespace {
+
+constexpr int kFillerBase = 256;
+constexpr int kDigestLength = 16;
+
+// Bounded writer into the caller's output: whatever fits is written.
+struct Output {
+    uint8_t* out;
+    int32_t room;
+    int32_t count = 0;
+
+    bool Put(const uint8_t* data, int32_t n) {
+        const int32_t fits = std::min(n, room - count);
+        if (fits > 0) {
+            std::memcpy(out + count, data, size_t(fits));
+            count += fits;
+        }
+        return fits == n;
+    }
+};
+
+// Plaintext must not linger in the work areas once a call is over.
+void ClearAreas(int extent) {
+    const size_t n = size_t(std::min(extent, kWorkAreaSize));
+    std::memset(gAreas.PayloadArea, 0, n);
+    std::memset(gAreas.AuxArea, 0, n);
+    std::memset(gAreas.MaskArea, 0, n);
+}
+
+void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n); }
+
+}  // namespace
+
+EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    uint8_t* payload = gAreas.PayloadArea;
+    uint8_t* aux = gAreas.AuxArea;
+
+    std::rotate(payload, payload + rotation, payload + chunkLength);
+
+    EncryptedPayload result{chunkLength, 0};
+    const int compressed = LzwCompress(payload, chunkLength, width, aux);
+    if (compressed >= 0) {
+        // Wrapped: the compressed bytes rotated left by a third of their count.
+        const int shift = compressed / 3;
+        std::memcpy(payload, aux + shift, size_t(compressed - shift));
+        std::memcpy(payload + compressed - shift, aux, size_t(shift));
+        result = {compressed, 1};
+    }
+    const int length = result.length;
+
+    for (int i = 0; i < length; ++i) {
+        const uint8_t sign = b.Draw();
+        const uint8_t amount = a.Draw();
+        payload[i] = uint8_t(sign % 3 != 0 ? payload[i] + amount : payload[i] - amount);
+    }
+
+    uint8_t u = 0;
+    for (int offset = 0;;) {
+        const int k = gStream.K;
+        const int n = std::min(k, length - offset);
+        uint8_t* sub = payload + offset;
+        std::memcpy(gStream.previous, sub, size_t(n));
+        for (int i = 0; i < n; ++i) sub[i] ^= gStream.BlockKeystream[i];
+        ShuffleBytes(sub, n);
+        offset += k;
+        if (offset >= length) break;
+        RekeySubBlock(++u);
+    }
+    return result;
+}
+
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    uint8_t* payload = gAreas.PayloadArea;
+    uint8_t* mask = gAreas.MaskArea;
+    int length = payloadLength;
+
+    // The mask's draws come first but it is applied last.
+    for (int i = 0; i < length; ++i) {
+        const uint8_t sign = b.Draw();
+        const uint8_t amount = a.Draw();
+        mask[i] = uint8_t(sign % 3 != 0 ? -amount : amount);
+    }
+
+    uint8_t u = 0;
+    for (int offset = 0;;) {
+        const int k = gStream.K;
+        const int n = std::min(k, length - offset);
+        uint8_t* sub = payload + offset;
+        UnshuffleBytes(sub, n);
+        for (int i = 0; i < n; ++i) sub[i] ^= gStream.BlockKeystream[i];
+        std::memcpy(gStream.previous, sub, size_t(n));
+        offset += k;
+        if (offset >= length) break;
+        RekeySubBlock(++u);
+    }
+
+    for (int i = 0; i < length; ++i) payload[i] = uint8_t(payload[i] + mask[i]);
+
+    if (flag == 1) {
+        RotateRight(payload, length, length / 3);
+        const LzwExpansion expanded = LzwExpand(payload, length, width, gAreas.AuxArea, kExpansionLimit);
+        if (expanded.result < 0) return {false, expanded.produced};
+        length = expanded.result;
+        std::memcpy(payload, gAreas.AuxArea, size_t(length));
+    }
+    RotateRight(payload, length, int(rotation % uint32_t(length)));
+    return {true, length};
+}
+
+int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen, BlockObserver observer,
+                     void* context) {
+    Output output{out, std::max<int32_t>(outLen, 0)};
+    if (inLen <= 0) {
+        WipeKeyCopy();
+        return 0;
+    }
+    if (!AreasReady()) {
+        WipeKeyCopy();
+        return -1;
+    }
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+
+    uint8_t digest[kDigestLength];
+    Md5Digest(in, size_t(inLen), digest);
+
+    int32_t result = 0;
+    int extent = 0;
+    int32_t blockIndex = -1;
+    for (int32_t position = 0; position < inLen;) {
+        ++blockIndex;
+        StartBlockKeystream(uint8_t(blockIndex));
+
+        int chunk = kChunkStart;
+        for (int i = 0; i < 8; ++i) chunk -= b.Draw();
+        for (int i = 0; i < 8; ++i) chunk += a.Draw();
+        chunk = std::min(chunk, inLen - position);
+        std::memcpy(gAreas.PayloadArea, in + position, size_t(chunk));
+        position += chunk;
+
+        const uint32_t rotationHigh = b.Draw();
+        const uint32_t rotationLow = a.Draw();
+        const int rotation = int((rotationHigh * 256 + rotationLow) % uint32_t(chunk));
+        const int width = b.Draw() % 3 + 10;
+        const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw();
+        const uint8_t o = a.Draw(), r = b.Draw(), t = a.Draw();
+
+        const EncryptedPayload payload = EncryptBlockPayload(chunk, rotation, width);
+        extent = std::max({extent, chunk, payload.length});
+        const uint8_t lo = uint8_t((payload.length & 0xFF) ^ h);
+        const uint8_t hi = uint8_t((payload.length >> 8) ^ (payload.flag << 7) ^ l);
+
+        const int fillerLength = g % 128 + kFillerBase;
+        uint8_t* filler = gAreas.AuxArea;
+        for (int i = 0; i < fillerLength; ++i) filler[i] = uint8_t(LibRand() >> 3);
+        filler[m % 128] = lo ^ o;
+        filler[128 + r % 128] = hi ^ t;
+
+        if (observer != nullptr) observer(context, {output.count, fillerLength, payload.length, payload.flag});
+        if (!output.Put(filler, fillerLength)) {
+            result = -1;
+            break;
+        }
+        if (!output.Put(gAreas.PayloadArea, payload.length)) {
+            result = -2;
+            break;
+        }
+        if (blockIndex == 0 && !output.Put(digest, kDigestLength)) {
+            result = -3;
+            break;
+        }
+    }
+    ClearAreas(extent);
+    WipeKeyCopy();
+    return result < 0 ? result : output.count;
+}
+
+namespace {
+
+// Writes a bad block between its two markers; false when something did not fit.
+bool ReportBadBlock(Output& output, int counter, int produced) {
+    char marker[64];
+    const int startLength = std::snprintf(marker, sizeof marker, "\n\n!!! START OF BAD BLOCK #%d !!!\n\n", counter);
+    if (!output.Put(reinterpret_cast<const uint8_t*>(marker), startLength)) return false;
+    if (!output.Put(gAreas.AuxArea, produced)) return false;
+    const int endLength = std::snprintf(marker, sizeof marker, "\n\n!!! END OF BAD BLOCK #%d !!!\n\n", counter);
+    return output.Put(reinterpret_cast<const uint8_t*>(marker), endLength);
+}
+
+}  // namespace
+
+int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+    static uint8_t storedDigest[kDigestLength];
+    Output output{out, std::max<int32_t>(outLen, 0)};
+    inLen = std::max<int32_t>(inLen, 0);
+    // Each ciphertext brings its own check value; none is taken over from an earlier call.
+    std::memset(storedDigest, 0, sizeof storedDigest);
+    if (inLen > 0 && !AreasReady()) {
+        WipeKeyCopy();
+        return -7;
+    }
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+
+    int badBlocks = 0;
+    int extent = 0;
+    int32_t result = 0;
+    int32_t blockIndex = -1;
+    for (int32_t position = 0; position < inLen;) {
+        ++blockIndex;
+        StartBlockKeystream(uint8_t(blockIndex));
+        for (int i = 0; i < 8; ++i) b.Draw();  // the encryptor's chunk length
+        for (int i = 0; i < 8; ++i) a.Draw();
+        const uint32_t rotationHigh = b.Draw();
+        const uint32_t rotationLow = a.Draw();
+        const uint32_t rotation = rotationHigh * 256 + rotationLow;
+        const int width = b.Draw() % 3 + 10;
+
+        const int fillerLength = a.Draw() % 128 + kFillerBase;
+        if (inLen - position < fillerLength) {
+            result = -6;
+            break;
+        }
+        uint8_t* filler = gAreas.AuxArea;
+        std::memcpy(filler, in + position, size_t(fillerLength));
+        position += fillerLength;
+        extent = std::max(extent, fillerLength);
+
+        const uint8_t h = b.Draw(), l = a.Draw(), m = b.Draw();
+        const uint8_t lo = filler[m % 128] ^ a.Draw();
+        const uint8_t r = b.Draw();
+        const uint8_t hi = filler[128 + r % 128] ^ a.Draw() ^ l;
+        const int flag = hi >> 7;
+        const int length = (hi & 0x7F) * 256 + (lo ^ h);
+        // Zero cannot come from the encryptor (every chunk has a byte), so like an
+        // over-long length it means a wrong key or damaged text.
+        if (length > kMaxPayload || length == 0) {
+            result = -8;
+            break;
+        }
+        if (inLen - position < length) {
+            result = -6;
+            break;
+        }
+        std::memcpy(gAreas.PayloadArea, in + position, size_t(length));
+        position += length;
+        extent = std::max(extent, length);
+
+        const DecryptedPayload plain = DecryptBlockPayload(length, flag, width, rotation);
+        extent = std::max(extent, plain.length);
+        if (plain.good) {
+            if (!output.Put(gAreas.PayloadArea, plain.length)) {
+                result = -7;
+                break;
+            }
+        } else {
+            ++badBlocks;
+            if (!ReportBadBlock(output, badBlocks, plain.length) || badBlocks >= kMaxBadBlocks) {
+                result = -(20 + badBlocks);
+                break;
+            }
+        }
+
+        if (blockIndex == 0) {
+            if (inLen - position < kDigestLength) {
+                result = -6;
+                break;
+            }
+            std::memcpy(storedDigest, in + position, kDigestLength);
+            if (inLen - position == kDigestLength) {
+                position = inLen;
+            } else {
+                // The check value leaves the caller's buffer: the rest moves down over it.
+                std::memmove(in + position, in + position + kDigestLength, size_t(inLen - position - kDigestLength));
+                inLen -= kDigestLength;
+            }
+        }
+        ClearAreas(extent);
+    }
+    if (extent > 0) ClearAreas(extent);
+    WipeKeyCopy();
+    if (result < 0) return result;
+    if (badBlocks > 0) return -(20 + badBlocks);
+
+    uint8_t digest[kDigestLength];
+    Md5Digest(out, size_t(output.count), digest);
+    return std::memcmp(digest, storedDigest, kDigestLength) == 0 ? output.count : -9;
+}
+
+}  // namespace vmr

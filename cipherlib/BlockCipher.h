@@ -1,0 +1,44 @@
+#pragma once
+// The block cipher: plaintext in chunks of at most 10232 bytes, each behind a
+// random filler that hides its two length bytes, with the check value after
+// the first block.
+#include <cstdint>
+
+namespace vmr {
+
+constexpr int kChunkStart = 8192;
+constexpr int kMaxPayload = 10232;
+constexpr int kMaxBadBlocks = 9;
+
+struct EncryptedPayload {
+    int length;  // L
+    int flag;    // 1 when compressed
+};
+
+// Transforms the chunk PayloadArea[0..c) in place: rotation, compression,
+// additive mask, keystream and shuffle per sub-block.
+EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width);
+
+struct DecryptedPayload {
+    bool good;   // false when expansion failed: a bad block
+    int length;  // bytes in PayloadArea (good) or bytes the expansion made in AuxArea (bad)
+};
+
+// Undoes EncryptBlockPayload on PayloadArea[0..L); rotation is the raw B*256+A draw.
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation);
+
+// Where one block landed in the ciphertext; its payload follows the filler.
+struct BlockLayout {
+    int32_t fillerStart;
+    int32_t fillerLength;
+    int32_t payloadLength;
+    int flag;
+};
+using BlockObserver = void (*)(void* context, const BlockLayout& block);
+
+// observer (optional) hears of every block once its transformation is done.
+int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen,
+                     BlockObserver observer = nullptr, void* context = nullptr);
+int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
+
+}  // namespace vmr

@@ -1,0 +1,87 @@
+#include "BlockKeystream.h"
+
+#include <utility>
+
+#include "KeySetUp.h"
+#include "Md5.h"
+
+namespace vmr {
+
+KeystreamState gStream;
+
+void StartBlockKeystream(uint8_t blockIndex) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    const int k = a.Draw() % 201 + 200;
+    gStream.K = k;
+    for (int i = 0; i < k; ++i) {
+        uint8_t byte = uint8_t((blockIndex + 1) * (i + 1) + gKey.key[i % kKeyLength]);
+        uint8_t p, q;
+        if (a.Draw() & 1) {
+            p = uint8_t(a.Draw() + blockIndex);
+            q = b.Draw();
+        } else {
+            p = uint8_t(b.Draw() + blockIndex);
+            q = a.Draw();
+        }
+        byte ^= uint8_t(p * q);
+        gStream.BlockKeystream[i] = byte;
+    }
+}
+
+void RekeySubBlock(uint8_t u) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    const int k = gStream.K;
+    const uint8_t uu = uint8_t(u * u);
+    for (int i = 0; i < k; ++i) {
+        gStream.mix[2 * i] = uint8_t(gStream.previous[i] - u);
+        gStream.mix[2 * i + 1] = uint8_t(gStream.BlockKeystream[i] + uu);
+    }
+
+    // Five distinct offsets below 64; a repeat is drawn again.
+    int x[5];
+    int sum = 0;
+    for (int n = 0; n < 5; ++n) {
+        bool repeat;
+        do {
+            x[n] = a.Draw() % 64;
+            repeat = false;
+            for (int m = 0; m < n; ++m) repeat = repeat || x[m] == x[n];
+        } while (repeat);
+        sum += x[n];
+    }
+    // Range n starts at x[n] and is sum - x[n+1] long; the longest ends at 309 < 2K.
+    for (int n = 0; n < 5; ++n) {
+        Md5Digest(gStream.mix + x[n], size_t(sum - x[(n + 1) % 5]), gStream.RekeyPool + 16 * n);
+    }
+
+    const int next = a.Draw() % 201 + 200;
+    gStream.K = next;
+    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = gStream.RekeyPool[b.Draw() % 80];
+}
+
+void ShuffleBytes(uint8_t* p, int n) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    for (int idx = n - 1; idx >= 1; --idx) {
+        const uint32_t high = a.Draw();
+        const uint32_t low = b.Draw();
+        const uint32_t j = (high * 256 + low) % uint32_t(idx + 1);
+        std::swap(p[idx], p[j]);
+    }
+}
+
+void UnshuffleBytes(uint8_t* p, int n) {
+    ByteGenA& a = gKey.genA;
+    ByteGenB& b = gKey.genB;
+    // Same draws as the shuffle, then its swaps undone in reverse order.
+    for (int idx = n - 1; idx >= 1; --idx) {
+        const uint32_t high = a.Draw();
+        const uint32_t low = b.Draw();
+        gStream.swaps[idx - 1] = (high * 256 + low) % uint32_t(idx + 1);
+    }
+    for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[gStream.swaps[idx - 1]]);
+}
+
+}  // namespace vmr

@@ -1,0 +1,27 @@
+#pragma once
+// Per-block keystream, its re-key between sub-blocks, and the keyed byte shuffle.
+#include <cstdint>
+
+namespace vmr {
+
+constexpr int kMaxKeystream = 400;
+
+struct KeystreamState {
+    uint8_t BlockKeystream[kMaxKeystream];  // K bytes; K is also the sub-block length
+    int K = 0;
+    uint8_t previous[kMaxKeystream];  // masked bytes of the sub-block just processed
+    uint8_t mix[2 * kMaxKeystream];
+    uint8_t RekeyPool[80];  // five digests side by side
+    uint32_t swaps[kMaxKeystream - 1];  // swap partners drawn ahead for UnshuffleBytes
+};
+
+extern KeystreamState gStream;
+
+void StartBlockKeystream(uint8_t blockIndex);
+// u: sub-block counter after its increment (1 at the first re-key of a block).
+void RekeySubBlock(uint8_t u);
+
+void ShuffleBytes(uint8_t* p, int n);
+void UnshuffleBytes(uint8_t* p, int n);
+
+}  // namespace vmr

@@ -1,1 +1,0 @@
-// Replaced by the cipher library's sources.

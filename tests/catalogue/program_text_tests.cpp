@@ -1,0 +1,171 @@
+// GetText and LoadProgramText: the loader's messages as the user sees them, lookups in
+// both languages through the real library, and the count placeholder.
+#include "platform/ScriptedDesktop.h"
+#include "shell/ProgramText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+// Loads the shipped catalogue once for the lookup tests.
+void loadShippedCatalogue()
+{
+    ScriptedDesktop scripted;
+    ASSERT_TRUE(LoadProgramText(QStringLiteral("vmr_text.dat")));
+    ASSERT_TRUE(scripted.shown.empty());
+}
+
+TEST(ProgramTextLoadMessage, EveryResultCodeHasItsMessage)
+{
+    const QString path = QStringLiteral("/opt/velmora/vmr_text.dat");
+    struct { int32_t r; QString message; } cases[] = {
+        {0, "No program text was read."},
+        {-1, "Cannot open file containing program text.\r\n" + path},
+        {-2, "Particular memory allocation error."},
+        {-3, "Too much program text."},
+        {-4, "Text not recovered."},
+        {-5, "Error -5"},
+        {-6, "File is empty."},
+        {-7, "Error reading file."},
+        {-8, "General memory allocation error."},
+        {-9, "Error -9"},
+        {-500, "Error -500"},
+        {-501, "Missing string at line 1."},
+        {-1000, "Missing string at line 500."},
+        {-1001, "String too long at line 1."},
+        {-1500, "String too long at line 500."},
+        {-1501, "Duplicate in program text at line 1."},
+        {-1523, "Duplicate in program text at line 23."},
+        {INT32_MIN, "Duplicate in program text at line 2147482148."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramTextLoadMessage(c.r, path), c.message) << c.r;
+}
+
+class LoadProgramTextTest : public ::testing::Test {
+protected:
+    QString write(const QByteArray& content)
+    {
+        QString path = dir_.filePath(QStringLiteral("vmr_text.dat"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(LoadProgramTextTest, AFaultyCatalogueShowsItsMessageAndEndsTheProgram)
+{
+    struct { QByteArray content; QString message; } cases[] = {
+        {"", "File is empty."},
+        {"# nothing but a comment\n", "No program text was read."},
+        {"1 EN one\n1 EN again\n", "Duplicate in program text at line 2."},
+        {"1 EN one\n\n2 DE\n", "Missing string at line 3."},
+        {"1 EN " + QByteArray(1025, 'x') + "\n", "String too long at line 1."},
+    };
+    for (const auto& c : cases) {
+        ScriptedDesktop scripted;
+        QString path = write(c.content);
+        EXPECT_FALSE(LoadProgramTextFrom(path));
+        ASSERT_EQ(scripted.shown.size(), 1u) << c.message.toStdString();
+        EXPECT_EQ(scripted.shown[0].text, c.message);
+        EXPECT_EQ(scripted.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(scripted.shown[0].buttons, MsgButtons::Ok);
+        EXPECT_EQ(scripted.shown[0].title, QString());
+        EXPECT_TRUE(scripted.ended);
+    }
+}
+
+TEST_F(LoadProgramTextTest, AMissingCatalogueNamesThePathBesideTheProgram)
+{
+    ScriptedDesktop scripted;
+    EXPECT_FALSE(LoadProgramText(QStringLiteral("no_such_catalogue.dat")));
+    EXPECT_TRUE(scripted.ended);
+    ASSERT_EQ(scripted.shown.size(), 1u);
+    EXPECT_EQ(scripted.shown[0].text,
+              "Cannot open file containing program text.\r\n" +
+                  QDir(QCoreApplication::applicationDirPath()).filePath("no_such_catalogue.dat"));
+    EXPECT_EQ(scripted.shown[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(LoadProgramTextTest, AGoodCatalogueIsTakenSilently)
+{
+    ScriptedDesktop scripted;
+    EXPECT_TRUE(LoadProgramTextFrom(write("5 EN \xE2\x82\xAC sign\n")));
+    EXPECT_TRUE(scripted.shown.empty());
+    EXPECT_FALSE(scripted.ended);
+    LanguageIndex = LanguageEnglish;
+    EXPECT_EQ(GetText(5), QString::fromUtf8("\xE2\x82\xAC sign"));
+    loadShippedCatalogue();
+}
+
+TEST(GetText, LooksUpTheCurrentLanguage)
+{
+    loadShippedCatalogue();
+    struct { int16_t language; int number; QString expected; } cases[] = {
+        {LanguageEnglish, 1, "Encrypt message to be sent"},
+        {LanguageEnglish, 101, "Close"},
+        {LanguageGerman, 101, QString::fromUtf8("Schließen")},
+        {LanguageGerman, 10, QString::fromUtf8("Vergrößern")},
+        {-1, 316, "Velmora"},
+        {LanguageEnglish, 399, ""},
+        {LanguageGerman, 0, ""},
+    };
+    for (const auto& c : cases) {
+        LanguageIndex = c.language;
+        EXPECT_EQ(GetText(c.number), c.expected) << c.number << "/" << c.language;
+    }
+    LanguageIndex = LanguageEnglish;
+}
+
+TEST(GetText, TellsTheLibraryWhetherStartupHasFinished)
+{
+    // The library may use the flag as it likes; the lookup must not depend on the
+    // source being set, and a reset source counts as "not finished".
+    loadShippedCatalogue();
+    LanguageIndex = LanguageEnglish;
+    int asked = 0;
+    SetStartupCompletedSource([&] { ++asked; return true; });
+    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(asked, 1);
+    SetStartupCompletedSource(nullptr);
+    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(InsertCount, EveryDigit2BecomesTheGroupedCount)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    loadShippedCatalogue();
+    LanguageIndex = LanguageEnglish;
+    EXPECT_EQ(InsertCount(GetText(33), 1500), "1,500 keys specified.");
+    EXPECT_EQ(InsertCount(GetText(12), 0), "Text box contains 0 characters.");
+    // A 2 that is not meant as a placeholder is replaced all the same.
+    EXPECT_EQ(InsertCount("2 of 2 (v2)", 1234567), "1,234,567 of 1,234,567 (v1,234,567)");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    LanguageIndex = LanguageGerman;
+    EXPECT_EQ(InsertCount(GetText(27), 102400), QString::fromUtf8("Zwischenablage enthält 102.400 Zeichen."));
+    LanguageIndex = LanguageEnglish;
+    QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs the program too, outside CTest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

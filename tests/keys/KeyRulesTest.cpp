@@ -1,0 +1,93 @@
+#include "keys/KeyRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReducedCase {
+    const char16_t* typed;
+    const char16_t* reduced;
+};
+
+TEST(ReducedKey, DropsBlanksAndControlsAndUpperCasesAsWindows1252)
+{
+    const ReducedCase cases[] = {
+        {u"", u""},
+        {u"    ", u""},
+        {u"abcd efgh ijkl mnop", u"ABCDEFGHIJKLMNOP"},
+        {u"  a\tb\x01" u"c\r\n", u"ABC"},
+        {u"\u00e0\u00e9\u00fe \u00f7", u"\u00c0\u00c9\u00de\u00f7"}, // à é þ up, ÷ stays
+        {u"\u0161\u0153\u017e\u00ff", u"\u0160\u0152\u017d\u0178"}, // š œ ž ÿ
+        {u"\u00b5\u00df\u20ac!~", u"\u00b5\u00df\u20ac!~"},         // µ ß € unchanged
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReducedKey(QString::fromUtf16(c.typed)), QString::fromUtf16(c.reduced))
+            << QString::fromUtf16(c.typed).toStdString();
+}
+
+TEST(KeyIsAdmissible, CountsOnlyReducedCharacters)
+{
+    struct Case {
+        QString key;
+        bool admissible;
+    } const cases[] = {
+        {"abcd efgh ijkl mnop", true},
+        {"abcdefghijklmnop", true},
+        {"abcdefghijklmno", false},
+        {"abc defg hijk lmno" + QString(40, ' '), false}, // 15 characters and blanks
+        {"", false},
+        {QString(64, 'x'), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyIsAdmissible(c.key), c.admissible) << c.key.toStdString();
+    EXPECT_FALSE(KeyIsAdmissible("abcdefghijklmnop", 17));
+}
+
+TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
+{
+    const QString sixteen = "ABCDEFGHIJKLMNOP";
+    EXPECT_EQ(ExtendedReducedKey("abcd efgh ijkl mnop"), sixteen.repeated(4));
+
+    for (int n : {16, 17, 20, 31, 32, 33, 63, 64, 65, 200}) {
+        QString reduced;
+        for (int i = 0; i < n; ++i)
+            reduced += QChar(u'A' + i % 26);
+        QString expected = reduced;
+        while (expected.size() < 64)
+            expected += expected;
+        const QString extended = ExtendedReducedKey(reduced.toLower());
+        EXPECT_EQ(extended.size(), 64) << n;
+        EXPECT_EQ(extended, expected.left(64)) << n;
+    }
+}
+
+TEST(ExtendedReducedKey, KeyWithoutCharactersCannotBeStretched)
+{
+    EXPECT_TRUE(ExtendedReducedKey("").isEmpty());
+    EXPECT_TRUE(ExtendedReducedKey("   \t ").isEmpty());
+    EXPECT_EQ(ExtendedReducedKey("a"), QString(64, 'A'));
+}
+
+TEST(KeyChecksum, WorkedExampleABC)
+{
+    QByteArray digest;
+    EXPECT_EQ(KeyChecksum("ABC", &digest), 7498);
+    EXPECT_EQ(digest.toHex(), "902fbdd2b1df0c4f70b4a5d23525e932");
+}
+
+TEST(KeyChecksum, SpellingsOfOneKeyAgreeAndEveryChecksumIsFourDigits)
+{
+    const QString spellings[] = {"abcd efgh ijkl mnop", "ABCDEFGHIJKLMNOP", "  aBcD   eFgH ijklmnop "};
+    const int16_t first = KeyChecksum(ReducedKey(spellings[0]));
+    for (const QString& s : spellings) {
+        EXPECT_EQ(KeyChecksum(ReducedKey(s)), first);
+        EXPECT_EQ(ExtendedReducedKey(s), ExtendedReducedKey(spellings[0]));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const int16_t c = KeyChecksum(QString::number(i * 7919) + "KEY");
+        EXPECT_GE(c, 1001);
+        EXPECT_LE(c, 9999);
+    }
+}
+
+} // namespace

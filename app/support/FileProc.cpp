@@ -1,6 +1,7 @@
 #include "support/FileProc.h"
 
 #include "platform/Desktop.h"
+#include "shell/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
 
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 namespace {
+
+// "The text contains the character ..., which this program cannot carry."
+constexpr int TextCharacterNotCarried = 400;
 
 QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -93,10 +97,11 @@ QString WriteTextFile(const QString& text, const QString& path, bool plain, bool
 {
     const int bad = firstNonCp1252(text);
     if (bad >= 0) {
-        const char32_t code = codePointAt(text, bad);
-        const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
-        return QStringLiteral("The character \"%1\" (U+%2) cannot be stored in a text file.")
-            .arg(text.mid(bad, code > 0xFFFF ? 2 : 1), hex);
+        QString refusal = GetText(TextCharacterNotCarried);
+        if (refusal.isEmpty()) // before the catalogue is loaded; never an empty, "successful" text
+            refusal = QStringLiteral("The text contains the character \u201C%1\u201D, which this "
+                                     "program cannot carry. Please replace or remove it.");
+        return refusal.arg(text.mid(bad, codePointAt(text, bad) > 0xFFFF ? 2 : 1));
     }
 
     QByteArray data;

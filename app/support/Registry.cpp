@@ -1,5 +1,6 @@
 #include "support/Registry.h"
 
+#include "shell/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Folder.h"
 
@@ -45,13 +46,19 @@ QString unescaped(const QString& text)
     return out;
 }
 
-// The components of a key path; empty when the path is empty or would leave the folder.
+// The components of a key path; empty when the path is empty, would leave the settings
+// folder or holds control characters.
 QStringList keyComponents(const QString& keyPath)
 {
     const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        if (part == "." || part == ".." || part.contains(u'/') || part.contains(QChar(0)))
+    for (const QString& part : parts) {
+        if (part == "." || part == ".." || part.contains(u'/'))
             return {};
+        // A control character would break the file's section line.
+        for (QChar c : part)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return {};
+    }
     return parts;
 }
 
@@ -143,6 +150,12 @@ QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QStri
 
     const QString error = writeFileAtomically(file, (lines.join(u'\n') + "\n").toUtf8());
     return report + "  " + (error.isEmpty() ? systemText(0) : error);
+}
+
+QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QString& valueName,
+                          const QString& value)
+{
+    return RegistrySetString(root, keyPath, valueName, value, LanguageIndex);
 }
 
 std::optional<QString> RegistryGetString(RegistryRoot root, const QString& keyPath,

@@ -2,7 +2,9 @@
 #include "support/DiskProc.h"
 #include "support/FileProc.h"
 
+#include "outside/SharedLibrary.h"
 #include "platform/ScriptedDesktop.h"
+#include "shell/ProgramText.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,15 @@ TEST_F(FileProc, ReadingAMissingFileSaysSoAndGivesNothing)
     EXPECT_EQ(desk.shown[0].title, QString());
 }
 
+// Reading the process's own memory at address 0 fails with an input/output error.
+TEST_F(FileProc, AFailedReadGivesNothingAndTheSystemsText)
+{
+    QString error;
+    EXPECT_EQ(ReadTextFile(QStringLiteral("/proc/self/mem"), &error), QString());
+    EXPECT_EQ(error, systemText(EIO));
+    EXPECT_TRUE(desk.shown.empty());
+}
+
 TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
 {
     const struct { const char* text; bool plain; const char* bytes; } cases[] = {
@@ -110,12 +121,36 @@ TEST_F(FileProc, AppendsLinesToAFile)
 TEST_F(FileProc, RefusesTextsWindows1252CannotHoldAndKeepsTheFile)
 {
     put("w.txt", "kept");
-    for (bool append : {false, true}) {
-        const QString error = WriteTextFile(QString::fromUtf8("price: 5 Ω"), path("w.txt"), true, append);
-        EXPECT_TRUE(error.contains(QString::fromUtf8("Ω"))) << error.toStdString();
-        EXPECT_TRUE(error.contains("U+03A9")) << error.toStdString();
-        EXPECT_EQ(contents("w.txt"), QByteArray("kept"));
+    const struct { const char* text; const char* shown; } cases[] = {
+        {"price: 5 Ω", "Ω"},
+        {"smile 😀 and Ω", "😀"},
+    };
+    for (const auto& c : cases) {
+        for (bool append : {false, true}) {
+            SCOPED_TRACE(c.text);
+            const QString error = WriteTextFile(QString::fromUtf8(c.text), path("w.txt"), true, append);
+            EXPECT_TRUE(error.contains(QString::fromUtf8("\u201C") + QString::fromUtf8(c.shown) +
+                                       QString::fromUtf8("\u201D")))
+                << error.toStdString();
+            EXPECT_EQ(contents("w.txt"), QByteArray("kept"));
+        }
     }
+}
+
+TEST_F(FileProc, TheRefusalComesFromTheCatalogueInTheCurrentLanguage)
+{
+    // The catalogue file sits beside the test, as beside the program.
+    const QString folder = QString::fromStdString(SharedLibrary::searchFolders().front());
+    ASSERT_TRUE(LoadProgramTextFrom(folder + "/vmr_text.dat"));
+    const int16_t saved = LanguageIndex;
+    for (int16_t language : {LanguageEnglish, LanguageGerman}) {
+        LanguageIndex = language;
+        ASSERT_FALSE(GetText(400).isEmpty());
+        EXPECT_EQ(WriteTextFile(QString::fromUtf8("aΩ"), path("w.txt"), true),
+                  GetText(400).arg(QString::fromUtf8("Ω")));
+    }
+    LanguageIndex = saved;
+    EXPECT_FALSE(QFile::exists(path("w.txt")));
 }
 
 ssize_t diskFull(int, const void*, size_t) { errno = ENOSPC; return -1; }

@@ -1,5 +1,7 @@
 #include "support/Registry.h"
 
+#include "shell/ProgramText.h"
+
 #include "EnvironmentGuard.h"
 
 #include <QDir>
@@ -40,6 +42,18 @@ TEST_F(Registry, ReportsTheFirstAndTheSecondWriteInBothLanguages)
     }
 }
 
+TEST_F(Registry, ReportsInTheProgramsCurrentLanguage)
+{
+    const int16_t saved = LanguageIndex;
+    LanguageIndex = LanguageGerman;
+    EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "DE"),
+              QString::fromUtf8("0 Neuer Schlüssel verursacht.") + "  " + success());
+    LanguageIndex = LanguageEnglish;
+    EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "EN"),
+              QStringLiteral("0 Key already exists.") + "  " + success());
+    LanguageIndex = saved;
+}
+
 TEST_F(Registry, TheKeyIsAnIniFileBelowTheSettingsFolder)
 {
     RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "EN", 0);
@@ -75,6 +89,7 @@ TEST_F(Registry, KeysThatCannotBeMadeReportTheSystemsCode)
         {HKEY_CURRENT_USER, "Blocked\\Velmora", ENOTDIR, 1, "Nicht imstande, Schlüssel zu verursachen (oder finden)."},
         {HKEY_CURRENT_USER, "..\\outside", EINVAL, 0, "Unable to create (or find) key."},
         {HKEY_CURRENT_USER, "", EINVAL, 0, "Unable to create (or find) key."},
+        {HKEY_CURRENT_USER, "Velmora\nLanguage=XX", EINVAL, 0, "Unable to create (or find) key."},
         {0x80000002u, kKey, EINVAL, 0, "Unable to create (or find) key."},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,103 @@
+#include "ShellTestSupport.h"
+
+#include "platform/Twips.h"
+#include "shell/HelpText.h"
+#include "shell/TextboxText.h"
+#include "shell/frmHelp.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using Help = ShellTest;
+
+TEST(HelpGuide, HasItsParagraphsSeparatedByBlankLines)
+{
+    const struct { int language; int paragraphs; } cases[] = {{0, 15}, {1, 16}};
+    for (const auto& c : cases) {
+        const QStringList paragraphs = HelpParagraphs(c.language);
+        EXPECT_EQ(paragraphs.size(), c.paragraphs);
+        const QString guide = HelpGuide(c.language);
+        EXPECT_EQ(guide, paragraphs.join("\r\n\r\n") + "\r\n");
+        EXPECT_FALSE(guide.endsWith("\r\n\r\n"));
+        for (const QString& p : paragraphs) {
+            EXPECT_FALSE(p.trimmed().isEmpty());
+            EXPECT_FALSE(p.contains('\n'));
+        }
+    }
+    EXPECT_TRUE(HelpParagraphs(0)[0].endsWith("This window may be resized or minimized."));
+}
+
+TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguage)
+{
+    for (int language : {0, 1}) {
+        const QString guide = HelpGuide(language);
+        for (int number : {1, 2, 7, 14, 15, 16, 17, 20, 24, 25}) {
+            const QString caption = textIn(language, number);
+            ASSERT_FALSE(caption.isEmpty());
+            EXPECT_TRUE(guide.contains('"' + caption + '"')) << language << " text " << number;
+        }
+    }
+}
+
+TEST_F(Help, FollowsTheLanguageWhileOpen)
+{
+    ASSERT_TRUE(startUp());
+    window->cmdHelp_Click();
+    frmHelp* help = window->helpWindow();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(WithCrLf(help->txbHelpScreen->toPlainText()), HelpGuide(0));
+    EXPECT_TRUE(help->txbHelpScreen->isReadOnly());
+    window->cboLanguage->setCurrentIndex(1);
+    EXPECT_EQ(WithCrLf(help->txbHelpScreen->toPlainText()), HelpGuide(1));
+    EXPECT_EQ(help->windowTitle(), textIn(1, 100));
+}
+
+TEST_F(Help, FirstOpeningPlacesItInsideTheMainWindowLaterOnesKeepTheUsersPlace)
+{
+    ASSERT_TRUE(startUp());
+    window->setGeometry(50, 40, twipsToPixels(12000), twipsToPixels(9000));
+    window->cmdHelp_Click();
+    frmHelp* help = window->helpWindow();
+    const QRect m = window->geometry();
+    EXPECT_EQ(help->geometry(), QRect(m.x() + twipsToPixels(200), m.y() + twipsToPixels(480),
+                                      m.width() - twipsToPixels(400), m.height() - twipsToPixels(680)));
+
+    help->cmdClose->click();
+    EXPECT_FALSE(help->isVisible());
+    const QRect moved(300, 200, twipsToPixels(5000), twipsToPixels(4000));
+    help->setGeometry(moved);
+    window->cmdHelp_Click();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->geometry(), moved);
+}
+
+TEST_F(Help, NeverSmallerThanItsMinimumAndLaysOutItsControls)
+{
+    ASSERT_TRUE(startUp());
+    window->cmdHelp_Click();
+    frmHelp* help = window->helpWindow();
+    help->resize(10, 10);
+    EXPECT_EQ(help->size(), QSize(twipsToPixels(3000), twipsToPixels(3000)));
+    help->resize(twipsToPixels(8000), twipsToPixels(6000));
+    EXPECT_EQ(help->txbHelpScreen->width(), twipsToPixels(8000) - twipsToPixels(350));
+    EXPECT_EQ(help->txbHelpScreen->height(), twipsToPixels(6000) - twipsToPixels(1080));
+    EXPECT_EQ(help->cmdClose->y(), twipsToPixels(6000) - twipsToPixels(800));
+    EXPECT_EQ(help->cmdClose->x(), (twipsToPixels(8000) - help->cmdClose->width()) / 2);
+}
+
+TEST_F(Help, HelpRestoresAMinimisedWindowAndF1OnTheButtonOpensIt)
+{
+    ASSERT_TRUE(startUp());
+    frmHelp* help = window->helpWindow();
+    QKeyEvent f1(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->cmdHelp, &f1);
+    EXPECT_TRUE(help->isVisible());
+
+    help->showMinimized();
+    ASSERT_TRUE(help->isMinimized());
+    window->cmdHelp_Click();
+    EXPECT_FALSE(help->isMinimized());
+    EXPECT_EQ(window->findChildren<frmHelp*>().size(), 1);
+}

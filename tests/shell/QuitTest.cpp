@@ -1,0 +1,115 @@
+#include "ShellTestSupport.h"
+
+#include "shell/ParametersFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+
+using Quit = ShellTest;
+
+namespace {
+
+void addUnstoredKey(frmMain& w)
+{
+    w.cboKeys->addItem(QString::fromUtf8("ann@example.org «2026-01-01» ABCD EFGH IJKL MNOP"), 2461042);
+    w.blnKeyListNotStored = true;
+}
+
+} // namespace
+
+TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
+{
+    struct Case {
+        MsgAnswer answer;
+        bool ends;
+    };
+    const Case cases[] = {{MsgAnswer::Yes, false}, {MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
+    for (const Case& c : cases) {
+        ScriptedDesktop d;
+        window = std::make_unique<frmMain>();
+        int released = 0;
+        window->InitCipherLibrary = [] { return 1; };
+        window->ReleaseCipherLibrary = [&] { ++released; return 1; };
+        ASSERT_TRUE(window->Form_Load());
+        addUnstoredKey(*window);
+        QFile::remove(parametersPath());
+        d.shown.clear();
+        d.answers = {c.answer};
+
+        window->cmdQuit_Click();
+
+        ASSERT_GE(d.shown.size(), 1u);
+        EXPECT_EQ(d.shown[0].text, textIn(0, 89) + "\r\n" + textIn(0, 90));
+        EXPECT_EQ(d.shown[0].icon, MsgIcon::None);
+        EXPECT_EQ(d.shown[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(d.shown[0].title, window->cmdQuit->text());
+        EXPECT_EQ(d.ended, c.ends);
+        EXPECT_EQ(released, c.ends ? 1 : 0);
+        // Only an orderly end writes the parameters file.
+        EXPECT_EQ(QFile::exists(parametersPath()), c.ends);
+    }
+}
+
+TEST_F(Quit, NothingIsAskedWhenThereIsNothingToStore)
+{
+    const struct { bool addKey; bool notStored; } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        ScriptedDesktop d;
+        window = std::make_unique<frmMain>();
+        window->InitCipherLibrary = [] { return 1; };
+        ASSERT_TRUE(window->Form_Load());
+        if (c.addKey)
+            window->cboKeys->addItem("key of ann");
+        window->blnKeyListNotStored = c.notStored;
+        d.shown.clear();
+        window->cmdQuit_Click();
+        EXPECT_TRUE(d.shown.empty());
+        EXPECT_TRUE(d.ended);
+        EXPECT_EQ(d.endCode, 0);
+    }
+}
+
+TEST_F(Quit, WritesTheCurrentKeyfilePathAndLanguage)
+{
+    ASSERT_TRUE(startUp());
+    window->strStoredKeysFile = user.path("moved/vmr.dat");
+    LanguageIndex = LanguageGerman;
+    window->cmdQuit_Click();
+    EXPECT_EQ(readAll(parametersPath()), QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
+    EXPECT_EQ(dalbCalls, 1);
+    EXPECT_TRUE(desk.ended);
+}
+
+TEST_F(Quit, AParametersFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
+{
+    ASSERT_TRUE(startUp());
+    const QByteArray before = readAll(parametersPath());
+    window->ParametersFilePath = user.path("no-such-folder/vmr.usr");
+    window->cmdQuit_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    EXPECT_TRUE(desk.shown[0].text.startsWith(textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n"));
+    EXPECT_GT(desk.shown[0].text.size(), (textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n").size());
+    EXPECT_EQ(desk.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(desk.shown[0].title, textIn(0, 13));
+    EXPECT_TRUE(desk.ended);
+    EXPECT_EQ(readAll(parametersPath()), before);
+}
+
+TEST_F(Quit, TheCloseBoxQuitsAndTheWindowStaysWhenQuitReturns)
+{
+    const struct { MsgAnswer answer; bool ends; } cases[] = {{MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
+    for (const auto& c : cases) {
+        ScriptedDesktop d;
+        window = std::make_unique<frmMain>();
+        window->InitCipherLibrary = [] { return 1; };
+        ASSERT_TRUE(window->Form_Load());
+        addUnstoredKey(*window);
+        d.answers = {c.answer};
+        window->close();
+        EXPECT_EQ(d.shown.size(), 1u);
+        EXPECT_EQ(d.ended, c.ends);
+        // Never a running program without a visible window.
+        EXPECT_TRUE(window->isVisible() || d.ended);
+    }
+}

@@ -14,7 +14,7 @@ for target in "$@"; do
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
            -artifact_prefix="$dir/artifacts/")
   case $target in
-    cipher|roundtrip|clipboard) options+=(-max_len=24000) ;;
+    cipher|damaged|roundtrip|clipboard) options+=(-max_len=24000) ;;
     *) options+=(-max_len=4096) ;;
   esac
   echo "== fuzz_$target for ${seconds}s"

@@ -1,0 +1,87 @@
+// Saving a received file over an existing one while the device fails part-way: the file
+// before stays byte for byte, the user sees the writer's error, the slot is not marked
+// saved, and saving again works.
+#include "FaultInjection.h"
+#include "CodecFixture.h"
+
+#include "shell/ProgramText.h"
+#include "shell/frmMain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+using AttachmentWriteFaults = CodecTest;
+
+TEST_F(AttachmentWriteFaults, TheOldFileStaysAndTheFailureIsShown)
+{
+    frmMain w;
+    w.cboKeys->addItem(TestEntry);
+    w.cboKeys->setCurrentIndex(0);
+    w.optEncrypt->setChecked(true);
+    w.optEncrypt_Click();
+
+    // A message with an attached file, sent and received through the window.
+    QByteArray content(20000, '\0');
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 37 + i / 251);
+    w.txbText->setPlainText("the report is attached");
+    scripted->fileNames.push_back(MakeFile("report.bin", content));
+    w.cmdAppendSaveFile[0]->click();
+    w.cmdEncryptMessage->click();
+    w.optDecrypt->setChecked(true);
+    w.cmdDecryptMessage->click();
+    ASSERT_EQ(w.txbFile[0]->text(), "report.bin");
+
+    const QString out = folder->filePath("out");
+    QDir().mkpath(out);
+    const QString target = out + "/report.bin";
+    const QByteArray before("the file that was here first, shorter than the new one");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+
+    for (const WriteFault& fault : AllWriteFaults) {
+        SCOPED_TRACE(fault.name);
+        scripted->shown.clear();
+        scripted->fileNames.push_back(target);
+        {
+            FaultScope scope(fault.faults);
+            w.cmdAppendSaveFile[0]->click();
+        }
+        EXPECT_EQ(contentOf(target), before);
+        EXPECT_EQ(folderEntries(out), QStringList{"report.bin"});
+        ASSERT_EQ(scripted->shown.size(), 1u);
+        EXPECT_EQ(scripted->shown[0].text, systemText(fault.err));
+        EXPECT_EQ(scripted->shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(scripted->shown[0].title, GetText(13));
+        EXPECT_EQ(w.txbFile[0]->text(), "report.bin");
+        EXPECT_TRUE(w.lblSaved[0]->isHidden());
+        EXPECT_FALSE(scripted->ended);
+    }
+
+    scripted->shown.clear();
+    scripted->fileNames.push_back(target);
+    w.cmdAppendSaveFile[0]->click();
+    EXPECT_TRUE(scripted->shown.empty());
+    EXPECT_EQ(contentOf(target), content);
+    EXPECT_EQ(w.txbFile[0]->text(), target);
+    EXPECT_FALSE(w.lblSaved[0]->isHidden());
+}

@@ -3,6 +3,8 @@
 #include "shell/ParametersFile.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QDir>
 #include <QPushButton>
 
@@ -51,6 +53,9 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         EXPECT_EQ(released, c.ends ? 1 : 0);
         // Only an orderly end writes the parameters file.
         EXPECT_EQ(QFile::exists(parametersPath()), c.ends);
+        // Yes runs the store command, which asks for the master key.
+        const auto asked = std::count(d.modalShown.begin(), d.modalShown.end(), "frmKeyboardWithDisplay");
+        EXPECT_EQ(asked, c.answer == MsgAnswer::Yes ? 1 : 0);
     }
 }
 

@@ -95,7 +95,7 @@ EnvelopeParts SplitEnvelope(const QByteArray& envelope)
     return parts;
 }
 
-QString SafeReceivedFileName(const QString& name, const QString& fallback)
+QString SafeReceivedFileName(const QString& name)
 {
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     QString safe = name.mid(cut + 1);
@@ -104,6 +104,6 @@ QString SafeReceivedFileName(const QString& name, const QString& fallback)
             c = u'_';
     }
     if (safe.isEmpty() || safe == u"." || safe == u"..")
-        return fallback;
+        return u'_' + safe;
     return safe;
 }

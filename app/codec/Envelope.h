@@ -38,6 +38,6 @@ struct EnvelopeParts {
 EnvelopeParts SplitEnvelope(const QByteArray& envelope);
 
 // A received file name made safe to show and to offer for saving: only the part after the
-// last "/" or "\", control characters shown as "_", and "." or ".." or nothing replaced
-// by fallback.
-QString SafeReceivedFileName(const QString& name, const QString& fallback);
+// last "/" or "\", control characters shown as "_", and a name that would then be empty,
+// "." or ".." given a leading "_".
+QString SafeReceivedFileName(const QString& name);

@@ -23,6 +23,7 @@ class QRadioButton;
 class QTimer;
 class frmHelp;
 class frmLargeTextbox;
+class frmTest;
 
 class frmMain : public QWidget {
     Q_OBJECT
@@ -78,7 +79,6 @@ public:
     bool blnKeyListNotStored = false;
     bool blnKeyfilePathShown = false;
     bool blnEncrypt = true;
-    bool blnTest = false;            // a self-test is running
     QString strStoredKeysFile;       // full path of the keyfile
     QString ParametersFilePath;      // full path of vmr.usr
     int16_t PreviousLanguageIndex = -1;
@@ -91,12 +91,9 @@ public:
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
 
-    // The codec's program-wide strings, overwritten by each command.
-    QByteArray Envelope;
-    QString ArmouredText;
-    QByteArray DecryptedEnvelope;
-    std::array<QByteArray, 3> AttachedFileData;
-    QByteArray MessageWorkBuffer;    // 153,600 NULs, the cipher library's output area
+    std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
+    // The codec's program-wide strings (MessageWorkBuffer and the others) live in
+    // codec/CodecStrings.h.
     static constexpr qsizetype MessageWorkBufferSize = MaxMessageSize * 3 / 2;
 
     // Where the keyfile of an earlier release was kept.
@@ -114,6 +111,8 @@ public:
     // The help and large text box windows (created on first use, kept loaded).
     frmHelp* helpWindow();
     frmLargeTextbox* largeTextboxWindow();
+    // The self-test window (created on first use; its blnTest tells whether a test runs).
+    frmTest* testWindow();
 
     // ---- start-up and shutdown ----
     // The whole start-up sequence; false when a fatal failure ended it.
@@ -186,6 +185,7 @@ private:
     bool cipherLibraryInitialised_ = false;
     frmHelp* help_ = nullptr;
     frmLargeTextbox* largeTextbox_ = nullptr;
+    frmTest* test_ = nullptr;
 };
 
 // The one main window of the program (created by main or by a test).

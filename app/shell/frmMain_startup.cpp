@@ -1,5 +1,7 @@
 // Start-up, the parameters file and shutdown of the main window.
 #include "shell/frmMain.h"
+#include "codec/CodecStrings.h"
+#include "codec/frmTest.h"
 
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
@@ -161,7 +163,7 @@ bool frmMain::InitializeMainWindow()
 
     optEncrypt->setChecked(true);
     blnKeyListNotStored = false;
-    blnTest = false;
+    testWindow()->blnTest = false;
 
     lblTextbox->clear();
     lblClipboard->clear();

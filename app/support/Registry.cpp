@@ -46,13 +46,19 @@ QString unescaped(const QString& text)
     return out;
 }
 
-// The components of a key path; empty when the path is empty or would leave the folder.
+// The components of a key path; empty when the path is empty, would leave the settings
+// folder or holds control characters.
 QStringList keyComponents(const QString& keyPath)
 {
     const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        if (part == "." || part == ".." || part.contains(u'/') || part.contains(QChar(0)))
+    for (const QString& part : parts) {
+        if (part == "." || part == ".." || part.contains(u'/'))
             return {};
+        // A control character would break the file's section line.
+        for (QChar c : part)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return {};
+    }
     return parts;
 }
 

@@ -105,12 +105,12 @@ TEST(SafeReceivedFileName, CannotLeaveTheChosenFolderNorShowControlCharacters)
         {"..\\..\\evil.exe", "evil.exe"},
         {"/etc/passwd", "passwd"},
         {"a\\b/c", "c"},
-        {"..", "attachment"},
-        {".", "attachment"},
-        {"folder/", "attachment"},
+        {"..", "_.."},
+        {".", "_."},
+        {"folder/", "_"},
         {QString::fromUtf16(u"a\u0001b\u007fc\u0085d.txt"), "a_b_c_d.txt"},
         {QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt"), QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt")},
     };
     for (auto& c : cases)
-        EXPECT_EQ(SafeReceivedFileName(c.in, "attachment"), c.out) << c.in.toStdString();
+        EXPECT_EQ(SafeReceivedFileName(c.in), c.out) << c.in.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "codec/CodecStrings.h"
 
 #include "outside/OutsideLibraryError.h"
 #include "shell/ParametersFile.h"
@@ -33,7 +34,7 @@ TEST_F(Startup, LeavesTheWindowReadyInEncryptMode)
 {
     ASSERT_TRUE(startUp());
     EXPECT_EQ(albCalls, 1);
-    EXPECT_EQ(window->MessageWorkBuffer, QByteArray(153600, '\0'));
+    EXPECT_EQ(MessageWorkBuffer, QByteArray(153600, '\0'));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->optEncrypt->isChecked());
     EXPECT_TRUE(window->optEncrypt->font().bold());

@@ -89,6 +89,7 @@ TEST_F(Registry, KeysThatCannotBeMadeReportTheSystemsCode)
         {HKEY_CURRENT_USER, "Blocked\\Velmora", ENOTDIR, 1, "Nicht imstande, Schlüssel zu verursachen (oder finden)."},
         {HKEY_CURRENT_USER, "..\\outside", EINVAL, 0, "Unable to create (or find) key."},
         {HKEY_CURRENT_USER, "", EINVAL, 0, "Unable to create (or find) key."},
+        {HKEY_CURRENT_USER, "Velmora\nLanguage=XX", EINVAL, 0, "Unable to create (or find) key."},
         {0x80000002u, kKey, EINVAL, 0, "Unable to create (or find) key."},
     };
     for (const auto& c : cases) {

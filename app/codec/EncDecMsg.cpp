@@ -1,0 +1,347 @@
+#include "codec/EncDecMsg.h"
+
+#include "codec/CodecStrings.h"
+#include "codec/CryptData.h"
+#include "codec/Envelope.h"
+#include "codec/SizeText.h"
+#include "keys/KeyListEntry.h"
+#include "keys/KeyRules.h"
+#include "outside/Vmr.h"
+#include "platform/Desktop.h"
+#include "shell/ProgramText.h"
+#include "support/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+void Warn(const QString& text, int titleNumber)
+{
+    desktop().messageBox(text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(titleNumber));
+}
+
+// A failure of the cipher path: shown, and kept for the self-test's report.
+void CryptFailure(int textNumber, SelfTestLink& test, int storedNumber = 0)
+{
+    Warn(GetText(textNumber), 13);
+    test.strTestErrMsg = GetText(storedNumber ? storedNumber : textNumber);
+}
+
+// The character at index, whole when it is a surrogate pair, and its code point.
+QString DescribeCharacter(const QString& text, int index)
+{
+    char32_t code = text.at(index).unicode();
+    QString ch = text.mid(index, 1);
+    if (text.at(index).isHighSurrogate() && index + 1 < text.size()
+        && text.at(index + 1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text.at(index), text.at(index + 1));
+        ch = text.mid(index, 2);
+    }
+    const QChar::Category category = QChar::category(code);
+    if (category == QChar::Other_Control || category == QChar::Other_Format)
+        ch.clear();  // invisible: the code point alone names it
+    const QString hex = QString::number(static_cast<uint>(code), 16).toUpper();
+    const QString point = QStringLiteral("U+") + hex.rightJustified(4, u'0');
+    return ch.isEmpty() ? point : QStringLiteral("%1 (%2)").arg(ch, point);
+}
+
+QString BlankTrimmed(const QString& s) { return TrimBlanks(s); }
+
+bool BuildArmourSet(ArmourSet& armour)
+{
+    for (int code = 0; code < 256; ++code) {
+        const int32_t r = Vmr::cci(code);
+        if (r == -2) {
+            desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
+            desktop().endProgram(1);
+            return false;
+        }
+        armour[code] = r >= 0;
+    }
+    return true;
+}
+
+bool ArmourSetReady = false;
+
+} // namespace
+
+QString NonCp1252Message(const QString& text, int index)
+{
+    return GetText(400).arg(DescribeCharacter(text, index));
+}
+
+void TooLargeErrMsg(const QString& s)
+{
+    Warn(s + CrLf + CrLf + GetText(57) + u' ' + FormatSizeBothUnits(MaxMessageSize, false) + u'.',
+         58);
+}
+
+QString GetSelectedKey(const MessageWindow& window)
+{
+    return EntryKey(window.selectedKeyEntry());
+}
+
+QString ReadFileBytes(const QString& path, QByteArray& out)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("File not found");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    try {
+        QByteArray content = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return file.errorString();
+        out = std::move(content);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    }
+    return {};
+}
+
+int BuildAndEncryptMessage(MessageWindow& window)
+{
+    const QString text = window.text();
+    if (text.size() > MaxMessageSize) {
+        TooLargeErrMsg(GetText(342));
+        return 0;
+    }
+    // The envelope carries single-byte text; anything else is refused, never replaced.
+    if (const int bad = firstNonCp1252(text); bad >= 0) {
+        Warn(NonCp1252Message(text, bad), 51);
+        return 0;
+    }
+    qint64 total = text.size();
+    EnvelopeText = EnvelopeStart(toCp1252(text));
+    bool tooLarge = false;
+
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString path = BlankTrimmed(window.slotText(slot));
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (!info.isFile()) {
+            Warn(path + u' ' + GetText(177), 51);
+            return 0;
+        }
+        const qint64 size = info.size();
+        if (size == 0) {
+            Warn(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51);
+            return 0;
+        }
+        total += size;
+        if (total > MaxMessageSize) {
+            tooLarge = true;  // not read; later slots are still checked
+            continue;
+        }
+        const QString name = FileNameWithoutFolder(path);
+        if (firstNonCp1252(name) >= 0) {
+            Warn(GetText(404).arg(name), 51);
+            return 0;
+        }
+        const QString err = ReadFileBytes(path, FileReadBuffer);
+        if (!err.isEmpty()) {
+            desktop().messageBox(GetText(179) + u' ' + path + QStringLiteral(": ") + err,
+                                 MsgIcon::None, MsgButtons::Ok, {});
+            return 0;
+        }
+        EnvelopeAppendFile(EnvelopeText, toCp1252(name), FileReadBuffer);
+    }
+    EnvelopeFinish(EnvelopeText);
+
+    if (EnvelopeText.size() <= 3) {
+        Warn(GetText(340), 51);
+        return 0;
+    }
+    if (tooLarge) {
+        TooLargeErrMsg(GetText(341) + QStringLiteral(": ") + FormatBytes(total, false)
+                       + QStringLiteral(" (") + FormatKilobytes(total) + u')');
+        return 0;
+    }
+    const QString key = ExtendedReducedKey(GetSelectedKey(window));
+    if (key.isEmpty()) {  // an entry without a key, only from a damaged or foreign keyfile
+        Warn(GetText(401), 13);
+        return 0;
+    }
+    return EncryptAndArmour(key, window.selfTest());
+}
+
+int EncryptAndArmour(const QString& key, SelfTestLink& test)
+{
+    const int r = CryptData(EnvelopeText, ArmouredText, key, true);
+    if (r <= 0) {
+        const int number = r == CryptOutOfMemory ? 356
+                         : r == CryptOtherFailure ? 357
+                         : r < 0 ? 358 : 359;
+        CryptFailure(number, test);
+        return r;
+    }
+    int a = -1;
+    try {
+        RenewMessageWorkBuffer();
+        // The armour writes its padding and trailer (up to 5 bytes) after the data.
+        QByteArray input = ArmouredText;
+        const int32_t length = static_cast<int32_t>(input.size());
+        input.append(5, '\0');
+        a = Vmr::cob(reinterpret_cast<uint8_t*>(input.data()), length,
+                     reinterpret_cast<uint8_t*>(MessageWorkBuffer.data()),
+                     static_cast<int32_t>(MessageWorkBuffer.size()));
+        if (a > MessageWorkBuffer.size())
+            a = -1;
+    } catch (...) {
+        a = -1;
+    }
+    if (a <= 0) {
+        CryptFailure(a == 0 ? 359 : 358, test);
+        return a;
+    }
+    ArmouredText = MessageWorkBuffer.left(a);
+    if (!test.blnTest)
+        desktop().messageBox(GetText(146), MsgIcon::None, MsgButtons::Ok, GetText(147));
+    return a;
+}
+
+bool IsArmourCharacter(int code)
+{
+    const int32_t r = Vmr::cci(code);
+    if (r == -2) {
+        desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
+        desktop().endProgram(1);
+        return false;
+    }
+    return r >= 0;
+}
+
+QByteArray FindArmouredBlock()
+{
+    ArmourSet armour{};
+    ArmourSetReady = BuildArmourSet(armour);
+    if (!ArmourSetReady)
+        return {};
+    return FindArmouredBlock(ArmouredText, armour);
+}
+
+namespace {
+
+// Unarmours ArmouredText into the work buffer; the library writes 3 bytes per 4 characters
+// without a bound, so a block too long for the buffer (never a real message) is refused.
+int32_t Unarmour()
+{
+    qsizetype characters = 0;
+    for (char c : std::as_const(ArmouredText))
+        if (c != '\r' && c != '\n')
+            ++characters;
+    const qsizetype needed = (characters + 3) / 4 * 3;
+    if (needed > MessageWorkBufferSize)
+        return -1;
+    RenewMessageWorkBuffer();
+    QByteArray input = ArmouredText;  // the library rewrites its input
+    const int32_t r = Vmr::dcob(reinterpret_cast<uint8_t*>(input.data()),
+                                static_cast<int32_t>(input.size()),
+                                reinterpret_cast<uint8_t*>(MessageWorkBuffer.data()),
+                                static_cast<int32_t>(MessageWorkBuffer.size()));
+    return r > needed ? -3 : r;
+}
+
+// Puts what the split read into the window; the text box falls back to the first
+// 10240 characters when it refuses the whole text.
+void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window)
+{
+    if (!parts.hasText)
+        return;
+    // A new message replaces every slot of the one before, so no earlier attachment can
+    // be mistaken for one of this message.
+    for (int slot = 0; slot < 3; ++slot) {
+        window.clearReceivedSlot(slot);
+        AttachedFileData[slot].clear();
+    }
+    const QString text = fromCp1252(parts.text);
+    if (!window.setText(text))
+        window.setText(fromCp1252(parts.text.left(10240)));
+    if (window.selfTest().blnTest)
+        window.selfTest().strTestText2 = text;
+    for (int slot = 0; slot < parts.fileCount; ++slot) {
+        const EnvelopeFile& file = parts.files[slot];
+        window.setSlotText(slot, SafeReceivedFileName(fromCp1252(file.name)));
+        if (!file.hasContent)
+            break;
+        AttachedFileData[slot] = file.content;
+        window.showSlotSize(slot, FormatKilobytes(file.content.size()));
+    }
+}
+
+} // namespace
+
+bool DecryptClipboardMessage(MessageWindow& window)
+{
+    SelfTestLink& test = window.selfTest();
+    const QString key = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    if (key.isEmpty()) {
+        Warn(GetText(401), 13);
+        test.strTestErrMsg = GetText(401);
+        return false;
+    }
+    QByteArray keyBytes;
+    try {
+        if (!CipherKeyBytes(key, keyBytes))
+            throw std::invalid_argument("cipher key");
+        // Seed 0: only the armour alphabet for this key is built.
+        Vmr::oi(reinterpret_cast<const uint8_t*>(keyBytes.constData()), 0, 0);
+    } catch (...) {
+        WipeBytes(keyBytes);
+        CryptFailure(155, test);
+        return false;
+    }
+    WipeBytes(keyBytes);
+
+    ArmouredText = FindArmouredBlock();
+    if (!ArmourSetReady)
+        return false;  // the program has been ended
+    if (ArmouredText.isEmpty()) {
+        Warn(GetText(152), 51);
+        test.strTestErrMsg = GetText(152);
+        return false;
+    }
+    if (test.blnTest)
+        window.selectDecryptMode();
+
+    int32_t r = -3;
+    try {
+        r = Unarmour();
+    } catch (...) {
+        r = -3;
+    }
+    if (r <= 0) {
+        CryptFailure(r == -1 ? 76 : r == -2 ? 153 : r == 0 ? 154 : 155, test);
+        return false;
+    }
+    ArmouredText = MessageWorkBuffer.left(r);
+
+    r = CryptData(ArmouredText, DecryptedEnvelope, key, false);
+    if (r <= 0) {
+        if (r == CryptOutOfMemory)
+            CryptFailure(156, test);
+        else if (r == CryptOtherFailure)
+            CryptFailure(155, test);
+        else if (r == 0)
+            CryptFailure(157, test);
+        else
+            CryptFailure(158, test, 159);
+        return false;
+    }
+
+    const EnvelopeParts parts = SplitEnvelope(DecryptedEnvelope);
+    ShowEnvelopeParts(parts, window);
+    if (parts.code != 0) {
+        const QString text = GetText(160) + u' ' + QString::number(parts.code);
+        Warn(text, 13);
+        test.strTestErrMsg = text;
+        return false;
+    }
+    return true;
+}

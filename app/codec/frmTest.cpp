@@ -1,0 +1,6 @@
+#include "codec/frmTest.h"
+
+frmTest::frmTest(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTest"));
+}

@@ -35,6 +35,10 @@ public:
 };
 
 class SelfTestWindowTest : public ::testing::Test {
+public:
+    // Starts rounds in the open window: one, or continuously.
+    static void Start(frmTest& test, bool continuous);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -43,8 +47,6 @@ protected:
     // Opens the self-test window as a click on the text-box size label does, lets action
     // work in it while it is shown, and returns once it is closed.
     void OpenAndRun(const std::function<void(frmTest&)>& action);
-    // Starts rounds in the open window: one, or continuously.
-    static void Start(frmTest& test, bool continuous);
     // The main window is back in encrypt mode, its status labels shown, nothing running.
     void ExpectMainWindowRestored();
 

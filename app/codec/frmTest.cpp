@@ -126,6 +126,8 @@ void frmTest::buildControls()
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     outer->addWidget(fraDisplay, 1);
+    // Keeps the buttons at the top while the display is hidden.
+    outer->addStretch(0);
 
     SetLanguageDependentText();
 }
@@ -342,6 +344,9 @@ void frmTest::RunTest()
     chkRunWithoutPause->setEnabled(true);
     StopRequested = false;
     blnTest = false;
+    // The single round disabled the button; the next Enter starts another round.
+    if (isVisible())
+        cmdStartStop->setFocus();
     if (closedDuringRun_) {
         closedDuringRun_ = false;
         RestoreMainWindow();

@@ -9,6 +9,24 @@ namespace vmr {
 
 KeystreamState gStream;
 
+namespace {
+
+// x mod d for the shuffle's moduli 2..400 without a division (Lemire's method:
+// exact for every 32-bit x and d).
+struct FastModulo {
+    uint64_t magic[kMaxKeystream + 1] = {};
+    constexpr FastModulo() {
+        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1;
+    }
+    uint32_t operator()(uint32_t x, uint32_t d) const {
+        const uint64_t low = magic[d] * x;
+        return uint32_t((static_cast<unsigned __int128>(low) * d) >> 64);
+    }
+};
+constexpr FastModulo kModulo;
+
+}  // namespace
+
 void StartBlockKeystream(uint8_t blockIndex) {
     ByteGenA& a = gKey.genA;
     ByteGenB& b = gKey.genB;
@@ -67,7 +85,7 @@ void ShuffleBytes(uint8_t* p, int n) {
     for (int idx = n - 1; idx >= 1; --idx) {
         const uint32_t high = a.Draw();
         const uint32_t low = b.Draw();
-        const uint32_t j = (high * 256 + low) % uint32_t(idx + 1);
+        const uint32_t j = kModulo(high * 256 + low, uint32_t(idx + 1));
         std::swap(p[idx], p[j]);
     }
 }
@@ -79,7 +97,7 @@ void UnshuffleBytes(uint8_t* p, int n) {
     for (int idx = n - 1; idx >= 1; --idx) {
         const uint32_t high = a.Draw();
         const uint32_t low = b.Draw();
-        gStream.swaps[idx - 1] = (high * 256 + low) % uint32_t(idx + 1);
+        gStream.swaps[idx - 1] = kModulo(high * 256 + low, uint32_t(idx + 1));
     }
     for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[gStream.swaps[idx - 1]]);
 }

@@ -52,31 +52,31 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
     const int32_t endCode = (1 << width) - 1;
     const int32_t lastCode = endCode - 1;
     const int limit = n;
-    int32_t* codes = gAreas.codeTable;
-    int32_t* prefixes = gAreas.prefixTable;
-    uint8_t* appended = gAreas.appendTable;
-    std::memset(codes, 0xFF, sizeof(int32_t) * kLzwSlots);
+    // Each slot packs code (12 bits), prefix (12 bits) and appended byte in one word,
+    // so a probe is a single read; all ones marks an empty slot (code 4095 is never
+    // assigned: it is the end code of width 12).
+    uint32_t* slots = reinterpret_cast<uint32_t*>(gAreas.codeTable);
+    constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    std::memset(slots, 0xFF, sizeof(uint32_t) * kLzwSlots);
 
     BitWriter writer{out};
     int32_t nextCode = 256;
     int32_t current = s[0];
     for (int k = 1; k < n; ++k) {
         const uint8_t ch = s[k];
+        const uint32_t pair = uint32_t(current) << 8 | ch;
         int index = (ch << (width - 8)) ^ current;
         const int step = index == 0 ? 1 : kLzwSlots - index;
-        while (codes[index] != -1 && !(prefixes[index] == current && appended[index] == ch)) {
+        uint32_t slot;
+        while ((slot = slots[index]) != kEmpty && (slot & 0xFFFFF) != pair) {
             index -= step;
             if (index < 0) index += kLzwSlots;
         }
-        if (codes[index] != -1) {
-            current = codes[index];
+        if (slot != kEmpty) {
+            current = int32_t(slot >> 20);
             continue;
         }
-        if (nextCode <= lastCode) {
-            codes[index] = nextCode++;
-            prefixes[index] = current;
-            appended[index] = ch;
-        }
+        if (nextCode <= lastCode) slots[index] = uint32_t(nextCode++) << 20 | pair;
         // Reaching the limit means no saving: the block goes uncompressed. Once past
         // it the final test fails anyway, so stopping here changes no result.
         if (writer.count >= limit) return -1;

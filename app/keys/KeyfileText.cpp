@@ -17,7 +17,7 @@ QByteArray KeyListPlaintext(const std::vector<ListEntry>& entries)
     return p;
 }
 
-std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext)
+std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext, bool* complete)
 {
     std::vector<ListEntry> entries;
     qsizetype pos = 0; // positions are as wide as the text, so any stored list reads back
@@ -32,6 +32,8 @@ std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext)
                            LeadingNumber(QByteArrayView(plaintext).sliced(t1 + 1, t2 - t1 - 1))});
         pos = t2 + 1;
     }
+    if (complete)
+        *complete = pos >= plaintext.size();
     return entries;
 }
 

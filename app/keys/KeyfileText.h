@@ -10,8 +10,9 @@
 QByteArray KeyListPlaintext(const std::vector<ListEntry>& entries);
 
 // Reads the records back. A plaintext that lacks the expected tabs (a foreign
-// file) ends at its first incomplete record.
-std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext);
+// file) ends at its first incomplete record; complete, when given, tells whether
+// the whole plaintext was read.
+std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext, bool* complete = nullptr);
 
 // The leading number of a text: blanks, tabs and line breaks skipped, an optional
 // sign, digits and a decimal fraction, rounded half to even; 0 when there is none.

@@ -120,6 +120,26 @@ TEST_F(BlockCipher, CiphertextIsFillerPayloadCheckValueThenFurtherBlocks) {
     }
 }
 
+TEST_F(BlockCipher, PlaintextOfExactlyTheFirstChunkIsOneBlockOneMoreAddsATinyBlock) {
+    for (uint32_t keySeed : {21u, 22u, 23u}) {
+        const Bytes key = MakeKey(keySeed);
+        // Random data is stored as it is, so block 0's payload shows the chunk length.
+        const int32_t chunk = Encrypt(key, RandomBytes(20000, keySeed), 1).blocks[0].payloadLength;
+        EXPECT_GE(chunk, 6152);
+        EXPECT_LE(chunk, 10232);
+        for (int32_t extra : {-1, 0, 1}) {
+            const Bytes plain = RandomBytes(size_t(chunk + extra), keySeed + 1);
+            const Encrypted e = Encrypt(key, plain, 1);
+            ASSERT_EQ(e.blocks.size(), extra == 1 ? 2u : 1u) << extra;
+            if (extra == 1) {
+                EXPECT_EQ(e.blocks[1].payloadLength, 1);
+                EXPECT_EQ(e.blocks[1].flag, 0);
+            }
+            EXPECT_EQ(Decrypt(key, e.bytes).bytes, plain);
+        }
+    }
+}
+
 TEST_F(BlockCipher, FirstBlockHidesItsLengthAndFlagInTheFiller) {
     struct Case {
         Bytes plain;

@@ -50,8 +50,11 @@ TEST(ParseKeyListPlaintext, ForeignTextStopsAtFirstIncompleteRecord)
         {"x", {}},
         {"", {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseKeyListPlaintext(c.plaintext), c.entries) << c.plaintext.toStdString();
+    for (const auto& c : cases) {
+        bool complete = true;
+        EXPECT_EQ(ParseKeyListPlaintext(c.plaintext, &complete), c.entries) << c.plaintext.toStdString();
+        EXPECT_EQ(complete, c.plaintext.isEmpty() || c.plaintext.endsWith('\t')) << c.plaintext.toStdString();
+    }
 }
 
 TEST(LeadingNumber, LeadingNumericPartRounded)

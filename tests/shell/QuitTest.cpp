@@ -33,6 +33,9 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         window->ReleaseCipherLibrary = [&] { ++released; return 1; };
         ASSERT_TRUE(window->Form_Load());
         addUnstoredKey(*window);
+        // The keyfile location was shown this run already: its closing writes the
+        // parameters file, which this test keeps apart from the quit's own write.
+        window->blnKeyfilePathShown = true;
         QFile::remove(parametersPath());
         d.shown.clear();
         d.answers = {c.answer};

@@ -1,0 +1,79 @@
+#include "keys/KeyfileCrypt.h"
+
+#include "codec/CodecStrings.h"
+#include "codec/CryptData.h"
+#include "keys/KeyRules.h"
+#include "keys/KeyfileText.h"
+#include "keys/Wipe.h"
+#include "shell/ProgramText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string.h>
+
+namespace {
+
+// The work buffer held the list plaintext (or the cipher's view of it): clear it in place.
+void wipeWorkBuffer()
+{
+    if (!MessageWorkBuffer.isEmpty())
+        explicit_bzero(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
+}
+
+} // namespace
+
+int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
+                       QByteArray& ciphertext)
+{
+    QString key = ExtendedReducedKey(typedMasterKey);
+    QByteArray plaintext = KeyListPlaintext(entries);
+    const int32_t r = CryptData(plaintext, ciphertext, key, true);
+    wipe(plaintext);
+    wipe(key);
+    wipeWorkBuffer();
+    return r;
+}
+
+int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
+                       std::vector<ListEntry>& entries, bool& complete)
+{
+    complete = false;
+    QString key = ExtendedReducedKey(typedMasterKey);
+    QByteArray plaintext;
+    const int32_t r = CryptData(fileContent, plaintext, key, false);
+    wipe(key);
+    wipeWorkBuffer();
+    if (r > 0)
+        entries = ParseKeyListPlaintext(plaintext, &complete);
+    wipe(plaintext);
+    return r;
+}
+
+QString ReadKeyfileBytes(const QString& path, QByteArray& content)
+{
+    content.clear();
+    QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return QStringLiteral("File not found");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        wipe(content);
+        return file.errorString();
+    }
+    return {};
+}
+
+QString KeyfileErrorText(int32_t code)
+{
+    switch (code) {
+    case -6: return GetText(75);
+    case -7: return GetText(76);
+    case -8: return GetText(77);
+    case -9: return GetText(78);
+    default: return GetText(79);
+    }
+}

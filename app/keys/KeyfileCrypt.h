@@ -1,0 +1,26 @@
+#pragma once
+// The keyfile's content: the list plaintext encrypted under the master key. The
+// master key is turned into the 64-character cipher key here, and every derived
+// copy (cipher key, plaintext, the work buffer it passed through) is wiped after use.
+#include "keys/KeyListEntry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Ciphertext of the list under the typed master key. Result as CryptData: the number
+// of bytes (> 0), 0, or a negative code; ciphertext is empty unless the result is > 0.
+int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
+                       QByteArray& ciphertext);
+
+// The list held in a keyfile's content. Result as CryptData; entries is filled only
+// when the result is > 0, and complete tells whether every record could be read.
+int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
+                       std::vector<ListEntry>& entries, bool& complete);
+
+// Reads the whole keyfile into content. Returns "File not found" when there is no
+// file, the system's description of any other failure, or an empty text on success.
+QString ReadKeyfileBytes(const QString& path, QByteArray& content);
+
+// The text for a negative decryption result.
+QString KeyfileErrorText(int32_t code);

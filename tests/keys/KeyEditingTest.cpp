@@ -1,0 +1,200 @@
+#include "KeyWindowFixture.h"
+
+#include "keys/KeyListEntry.h"
+#include "keys/KeyRules.h"
+#include "keys/KeyWindows.h"
+#include "platform/Twips.h"
+#include "support/DatePr2.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+using KeyEditing = KeyWindowTest;
+
+const std::vector<ListEntry> three = {{"a \u00ab2026-01-01\u00bb aaaa bbbb cccc dddd", 2461000},
+                                      {"b \u00ab2026-01-02\u00bb eeee ffff gggg hhhh", 2461001},
+                                      {"c \u00ab2026-01-03\u00bb iiii jjjj kkkk llll", 2461002}};
+
+TEST_F(KeyEditing, AddKeyComposesTheEntryWithTodaysDayAndMovesTheFocus)
+{
+    setList(three, 1);
+    answerKey("abcd  efgh ijkl mnop", false, "ann@example.org", "2027-01-01");
+    main->cmdAddKey_Click();
+    const QString entry = "ann@example.org \u00ab2027-01-01\u00bb abcd efgh ijkl mnop";
+    ASSERT_EQ(main->cboKeys->count(), 4);
+    EXPECT_EQ(main->cboKeys->itemText(0), entry);
+    EXPECT_EQ(main->cboKeys->itemData(0).toInt(), TodayJdn());
+    EXPECT_EQ(main->cboKeys->currentIndex(), 0);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    EXPECT_EQ(main->focusWidget(), main->cmdEncryptMessage) << main->focusWidget()->objectName().toStdString();
+    EXPECT_TRUE(desk.shown.empty()); // no keyfile: no offer to fetch first
+
+    // The same text again adds nothing but still counts as a change; an empty target starts with «.
+    main->blnKeyListNotStored = false;
+    answerKey("abcd efgh ijkl mnop", false, "ann@example.org", "2027-01-01");
+    main->cmdAddKey_Click();
+    EXPECT_EQ(main->cboKeys->count(), 4);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    answerKey("qrst uvwx yzab cdef", false, "", "2027-01-01");
+    main->cmdAddKey_Click();
+    EXPECT_EQ(main->cboKeys->itemText(0), "\u00ab2027-01-01\u00bb qrst uvwx yzab cdef");
+}
+
+TEST_F(KeyEditing, RefusedAddChangesNothing)
+{
+    setList(three, 2);
+    cancelKey();
+    main->cmdAddKey_Click();
+    EXPECT_EQ(list(), three);
+    EXPECT_FALSE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyEditing, AddToAnEmptyListOffersToFetchTheKeyfileFirst)
+{
+    QFile f(main->strStoredKeysFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a keyfile");
+    f.close();
+    desk.answers = {MsgAnswer::No};
+    answerKey("abcd efgh ijkl mnop", false, "x", "d");
+    main->cmdAddKey_Click();
+    ASSERT_FALSE(desk.shown.empty());
+    expectShown(0, GetText(343) + CrLf + GetText(344), MsgIcon::None, MsgButtons::YesNo, GetText(345));
+    EXPECT_EQ(main->cboKeys->count(), 1);
+}
+
+TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
+{
+    setList(three, 2);
+    main->cmdDeleteKeyShown_Click();
+    EXPECT_EQ(main->cboKeys->currentIndex(), 1); // the new last entry
+    main->cmdDeleteKeyShown_Click();
+    main->cmdDeleteKeyShown_Click();
+    EXPECT_EQ(main->cboKeys->count(), 0);
+    EXPECT_EQ(main->cboKeys->currentIndex(), -1);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+
+    main->cmdUndoLastDeletion_Click();
+    EXPECT_EQ(list(), std::vector<ListEntry>({three[0]}));
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    main->cmdUndoLastDeletion_Click();
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    main->cmdUndoLastDeletion_Click();
+    // Each undo puts its entry on top: the last deleted (c, the first to go) ends up first.
+    EXPECT_EQ(list(), std::vector<ListEntry>({three[2], three[1], three[0]}));
+    EXPECT_EQ(main->cboKeys->currentIndex(), 0);
+    EXPECT_FALSE(main->blnKeyListNotStored); // nothing deleted remains
+
+    desk.shown.clear();
+    main->cmdUndoLastDeletion_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(61), MsgIcon::Information, MsgButtons::Ok, GetText(62));
+}
+
+TEST_F(KeyEditing, OneHundredAndOneDeletionsAreAllKept)
+{
+    std::vector<ListEntry> many;
+    for (int i = 0; i < 101; ++i)
+        many.push_back({QString("k%1 \u00ab\u00bb some key text %1").arg(i), 2460000 + i});
+    setList(many, 0);
+    for (int i = 0; i < 101; ++i)
+        main->cmdDeleteKeyShown_Click();
+    EXPECT_EQ(main->cboKeys->count(), 0);
+    for (int i = 0; i < 101; ++i)
+        main->cmdUndoLastDeletion_Click();
+    EXPECT_EQ(list(), many);
+}
+
+TEST_F(KeyEditing, DeleteAndUndoNeedTheListVisible)
+{
+    setList(three, 0);
+    main->cboKeys->setVisible(false);
+    main->cmdDeleteKeyShown_Click();
+    main->cmdUndoLastDeletion_Click();
+    ASSERT_EQ(desk.shown.size(), 2u);
+    expectShown(0, GetText(59), MsgIcon::None, MsgButtons::Ok, main->cmdDeleteKeyShown->text());
+    expectShown(1, GetText(60), MsgIcon::None, MsgButtons::Ok, main->cmdUndoLastDeletion->text());
+    EXPECT_EQ(list(), three);
+}
+
+TEST_F(KeyEditing, HidingClearsTheSelectionAndShowingRestoresIt)
+{
+    setList(three, 1);
+    main->cmdKeylistHideShow->setText(GetText(34));
+    main->cmdKeylistHideShow_Click();
+    EXPECT_EQ(main->cmdKeylistHideShow->text(), GetText(35));
+    EXPECT_EQ(main->cboKeys->currentIndex(), -1);
+    EXPECT_FALSE(main->cboKeys->isEnabled());
+    EXPECT_TRUE(main->cboKeys->isVisible());
+    main->cmdKeylistHideShow_Click();
+    EXPECT_EQ(main->cmdKeylistHideShow->text(), GetText(34));
+    EXPECT_EQ(main->cboKeys->currentIndex(), 1);
+    EXPECT_TRUE(main->cboKeys->isEnabled());
+}
+
+TEST_F(KeyEditing, PickingAKeyMovesTheFocusToTheMessageCommand)
+{
+    main->optEncrypt->setChecked(true);
+    main->cboKeys_Click();
+    EXPECT_EQ(main->focusWidget(), main->cmdEncryptMessage);
+    main->optDecrypt->setChecked(true);
+    main->cboKeys_Click();
+    EXPECT_EQ(main->focusWidget(), main->cmdDecryptMessage);
+}
+
+TEST_F(KeyEditing, KeyCountLabel)
+{
+    struct Case {
+        int n;
+        QString text;
+    } const cases[] = {{0, GetText(31)}, {1, GetText(32)}, {3, InsertCount(GetText(33), 3)}, {1234, InsertCount(GetText(33), 1234)}};
+    for (const Case& c : cases) {
+        std::vector<ListEntry> entries;
+        for (int i = 0; i < c.n; ++i)
+            entries.push_back({QString::number(i), 0});
+        setList(entries);
+        main->ShowKeyCount();
+        EXPECT_EQ(main->lblNumKeysSpecified->text(), c.text) << c.n;
+    }
+}
+
+TEST_F(KeyEditing, DetailsShowTheEntryParts)
+{
+    const QString empty = "[" + GetText(133) + "]";
+    struct Case {
+        ListEntry entry;
+        QString target, date, key, count;
+    } const cases[] = {
+        {{"ann@example.org \u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2454161}, "ann@example.org", "2007-03-01", "abcd efgh ijkl mnop", "16"},
+        {{"\u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2451545}, empty, "2007-03-01", "abcd efgh ijkl mnop", "16"},
+        {{"bob \u00ab\u00bb k e y", 2451545}, "bob", empty, "k e y", "3"},
+        {{"foreign entry without marks", 2451545}, empty, empty, "foreign entry without marks", "24"},
+    };
+    for (const Case& c : cases) {
+        setList({c.entry}, 0);
+        desk.modalActions.push_back([&](QDialog& d) {
+            auto& w = dynamic_cast<frmKeyDetails&>(d);
+            EXPECT_EQ(w.lblTarget[1]->text(), c.target);
+            EXPECT_EQ(w.lblDate[1]->text(), c.date);
+            EXPECT_EQ(w.lblKey[1]->text(), c.key);
+            EXPECT_EQ(w.lblNumChars[1]->text(), c.count);
+            EXPECT_EQ(w.lblChecksum[1]->text(), " " + QString::number(KeyChecksum(ReducedKey(c.key))));
+            EXPECT_EQ(w.lblKeyAddedOn[1]->text(), KeyDateText(c.entry.day));
+            EXPECT_EQ(w.y(), main->frameGeometry().top() + twipsToPixels(3775));
+            return 0;
+        });
+        main->cmdKeyDetails_Click();
+        EXPECT_EQ(desk.modalShown.back(), "frmKeyDetails");
+    }
+}
+
+TEST_F(KeyEditing, DetailsOfAnEmptyListMoveTheFocusToAddKey)
+{
+    main->cmdKeyDetails_Click();
+    EXPECT_TRUE(desk.modalShown.empty());
+    EXPECT_EQ(main->focusWidget(), main->cmdAddKey);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "KeyWindowFixture.h"
+
+#include "keys/KeyRules.h"
+#include "platform/Twips.h"
+#include "support/DatePr2.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using KeyEntryDialog = KeyWindowTest;
+
+// Shows the dialog in a mode and runs check while it is open.
+void showIn(KeyWindowTest& t, bool storing, bool fetching, std::function<void(frmKeyboardWithDisplay&)> check)
+{
+    frmKeyboardWithDisplay& k = keyFrom().keyboard();
+    k.blnEncryptingKeyList = storing;
+    k.blnDecryptingKeyList = fetching;
+    ScriptedDesktop& desk = dynamic_cast<ScriptedDesktop&>(desktop());
+    desk.modalActions.push_back([&](QDialog&) {
+        check(k);
+        return 0;
+    });
+    keyFrom().KeyboardWithDisplay();
+    k.blnEncryptingKeyList = k.blnDecryptingKeyList = false;
+    (void)t;
+}
+
+TEST_F(KeyEntryDialog, EachModeHasItsCaptionsPlacementAndBoxes)
+{
+    main->cmdAddKey->setText("Add && key");
+    main->cmdEncryptStoredKeys->setText("Encrypt keys && store");
+    main->cmdDecryptStoredKeys->setText("Get keys && decrypt");
+    struct Case {
+        bool storing, fetching;
+        QString caption;
+        int targetText, useText, promptText, offset, frameTop;
+    } const cases[] = {
+        {false, false, "Add " + GetText(99) + " key", 131, 128, 130, 1450, 1470},
+        {true, false, "Encrypt keys " + GetText(99) + " store", 125, 127, 123, 3725, 900},
+        {false, true, "Get keys " + GetText(99) + " decrypt", 126, 127, 123, 3725, 900},
+        {true, true, "Encrypt keys " + GetText(99) + " store", 125, 127, 123, 3725, 900},
+    };
+    for (const Case& c : cases) {
+        keyboard().txbTarget->setText("left over");
+        showIn(*this, c.storing, c.fetching, [&](frmKeyboardWithDisplay& k) {
+            const bool master = c.storing || c.fetching;
+            EXPECT_EQ(k.windowTitle(), c.caption);
+            EXPECT_EQ(k.lblTarget->text(), GetText(c.targetText));
+            EXPECT_EQ(k.lblUseThisKey->text(), GetText(c.useText));
+            EXPECT_EQ(k.lblEntertheKey->text(), GetText(c.promptText) + " (" + GetText(124) + "):");
+            EXPECT_EQ(k.txbTarget->isVisible(), !master);
+            EXPECT_EQ(k.lblDate->isVisible(), !master);
+            EXPECT_EQ(k.txbDate->isVisible(), !master);
+            EXPECT_EQ(k.chkEraseKey->isVisible(), master);
+            EXPECT_EQ(k.fraAddThisKey->y(), twipsToPixels(c.frameTop));
+            EXPECT_EQ(k.x(), main->frameGeometry().left());
+            EXPECT_EQ(k.y(), main->frameGeometry().top() + twipsToPixels(c.offset));
+            EXPECT_EQ(k.width(), main->frameGeometry().width());
+            EXPECT_FALSE(k.blnUseThisKey);
+            EXPECT_EQ(k.txbKey->maxLength(), 64);
+            if (!master) {
+                EXPECT_EQ(k.txbTarget->text(), "");
+                EXPECT_EQ(k.txbDate->text(), DateStringFromToday(0, FormatYMD, "-"));
+            }
+        });
+    }
+}
+
+TEST_F(KeyEntryDialog, AdmissibilityAndChecksumFollowTheTyping)
+{
+    showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+        k.txbKey->clear();
+        QTest::keyClicks(k.txbKey, "abcd efgh ijkl mno");
+        for (QWidget* w : {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
+                           static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(k.cmdCancel->isVisible());
+        EXPECT_EQ(k.lblEntertheKey->text(), GetText(130) + " (" + GetText(124) + "):");
+
+        QTest::keyClicks(k.txbKey, "p");
+        for (QWidget* w : {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
+                           static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_FALSE(k.cmdCancel->isVisible());
+        const int16_t sum = KeyChecksum("ABCDEFGHIJKLMNOP");
+        EXPECT_EQ(keyFrom().intKeyChecksum, sum);
+        EXPECT_EQ(k.lblChecksumIs->text(), GetText(136) + " " + QString::number(sum));
+        EXPECT_EQ(k.lblEntertheKey->text(), GetText(130) + " (" + GetText(162) + "):");
+    });
+}
+
+TEST_F(KeyEntryDialog, AmpersandAndDateMarksAreRefusedInEveryBox)
+{
+    showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+        for (QLineEdit* box : {k.txbTarget, k.txbDate, k.txbKey}) {
+            box->setText("ab");
+            for (const QString& c : {QString("&"), QString(QChar(0xAB)), QString(QChar(0xBB))}) {
+                desk.shown.clear();
+                QTest::keyClicks(box, c);
+                EXPECT_EQ(box->text(), "ab") << box->objectName().toStdString();
+                ASSERT_EQ(desk.shown.size(), 1u);
+                expectShown(0, GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+            }
+        }
+    });
+}
+
+TEST_F(KeyEntryDialog, YesTrimsFoldsBlanksAndConfirms)
+{
+    answerKey("   abcd   efgh  ijkl     mnop  ", false, "  ann@example.org  ", " 2026-12-12 ");
+    keyFrom().KeyboardWithDisplay();
+    EXPECT_TRUE(keyboard().blnUseThisKey);
+    EXPECT_EQ(keyboard().txbKey->text(), "abcd efgh ijkl mnop");
+    EXPECT_EQ(keyboard().txbTarget->text(), "ann@example.org");
+    EXPECT_EQ(keyboard().txbDate->text(), "2026-12-12");
+    EXPECT_FALSE(keyboard().isVisible());
+}
+
+TEST_F(KeyEntryDialog, NoAndCancelLeaveTheKeyUnconfirmed)
+{
+    for (int which = 0; which < 2; ++which) {
+        showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+            k.txbKey->setText(which == 0 ? "abcdefghijklmnop" : "short");
+            (which == 0 ? k.cmdNo : k.cmdCancel)->click();
+            EXPECT_FALSE(k.isVisible());
+        });
+        EXPECT_FALSE(keyboard().blnUseThisKey);
+    }
+}
+
+TEST_F(KeyEntryDialog, ConcealShowsStars)
+{
+    showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+        k.chkConcealChars->click();
+        EXPECT_EQ(k.txbKey->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(k.txbKey->styleSheet().contains("lineedit-password-character: 42"));
+        k.chkConcealChars->click();
+        EXPECT_EQ(k.txbKey->echoMode(), QLineEdit::Normal);
+    });
+}
+
+TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
+{
+    struct Case {
+        const char* box;
+        QString text;
+        QString message;
+        MsgIcon icon;
+    } const cases[] = {
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"), GetText(400).arg(QString::fromUtf16(u"\u2713")), MsgIcon::Exclamation},
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"), GetText(400).arg(QString::fromUtf16(u"\U0001F511")), MsgIcon::Exclamation},
+        {"txbTarget", "ann\tbob", GetText(400).arg("U+0009"), MsgIcon::Exclamation},
+        {"txbTarget", QString("ann ") + QChar(0xBB) + " x", GetText(161), MsgIcon::Information},
+        {"txbDate", "2026&12", GetText(161), MsgIcon::Information},
+    };
+    for (const Case& c : cases) {
+        desk.shown.clear();
+        showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+            k.txbKey->setText("abcd efgh ijkl mnop");
+            k.findChild<QLineEdit*>(c.box)->setText(c.text);
+            k.cmdYes->click();
+            EXPECT_TRUE(k.isVisible()) << c.box;
+            EXPECT_EQ(k.findChild<QLineEdit*>(c.box)->text(), c.text);
+        });
+        EXPECT_FALSE(keyboard().blnUseThisKey);
+        ASSERT_EQ(desk.shown.size(), 1u) << c.box;
+        expectShown(0, c.message, c.icon, MsgButtons::Ok, GetText(51));
+    }
+}
+
+} // namespace

@@ -1,0 +1,321 @@
+#include "KeyWindowFixture.h"
+
+#include "codec/CryptData.h"
+#include "keys/KeyRules.h"
+#include "keys/KeyfileCrypt.h"
+#include "keys/KeyfileText.h"
+#include "outside/Vmr.h"
+#include "support/AtomicFileFaults.h"
+
+#include <QLabel>
+
+#include <cerrno>
+#include <map>
+
+namespace {
+
+class KeyfileCommands : public KeyWindowTest {
+protected:
+    const std::vector<ListEntry> three = {{"ann@example.org \u00ab2026-01-01\u00bb abcd efgh ijkl mnop", 2461042},
+                                          {"\u00ab2026-02-02\u00bb \u00e9t\u00e9 \u20ac\u20ac\u20ac\u20ac qrst uvwx yz", -5},
+                                          {"bob \u00ab\u00bb 1234 5678 9012 3456", 0}};
+
+    // Stores the list under key, answering Yes to any overwrite question.
+    void store(const QString& key, bool erase = false)
+    {
+        if (QFile::exists(main->strStoredKeysFile))
+            desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
+        answerKey(key, erase);
+        main->cmdEncryptStoredKeys_Click();
+    }
+
+    // What the cipher library itself makes of a keyfile under a typed master key.
+    QByteArray libraryPlaintext(const QByteArray& file, const QString& typed)
+    {
+        const QByteArray key = ExtendedReducedKey(typed).toLatin1();
+        QByteArray in = file;
+        QByteArray out(153600, '\0');
+        Vmr::oi(reinterpret_cast<const uint8_t*>(key.constData()), 1, int32_t(in.size()));
+        const int32_t r = Vmr::db(reinterpret_cast<uint8_t*>(in.data()), int32_t(in.size()),
+                                  reinterpret_cast<uint8_t*>(out.data()), int32_t(out.size()));
+        return r > 0 ? out.left(r) : QByteArray();
+    }
+};
+
+TEST_F(KeyfileCommands, StoreThenFetchGivesTheSameListWithNothingSelected)
+{
+    setList(three, 1);
+    main->blnKeyListNotStored = true;
+    store(MasterKey);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, " 3 " + GetText(69), MsgIcon::None, MsgButtons::Ok, title(main->cmdEncryptStoredKeys));
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    EXPECT_EQ(fileMode(main->strStoredKeysFile), 0600);
+
+    // The keyfile is exactly the library's ciphertext of the list plaintext.
+    const QByteArray file = fileBytes(main->strStoredKeysFile);
+    EXPECT_EQ(libraryPlaintext(file, MasterKey), KeyListPlaintext(three));
+    EXPECT_EQ(libraryPlaintext(file, "a different master key"), QByteArray());
+
+    setList({});
+    desk.shown.clear();
+    main->blnKeyListNotStored = true;
+    main->cmdKeylistHideShow->setText(GetText(35));
+    main->cboKeys->setEnabled(false);
+    answerKey(MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    EXPECT_EQ(list(), three);
+    EXPECT_EQ(main->cboKeys->currentIndex(), -1);
+    EXPECT_TRUE(main->cboKeys->isEnabled());
+    EXPECT_EQ(main->cmdKeylistHideShow->text(), GetText(34));
+    EXPECT_EQ(main->lblNumKeysSpecified->text(), InsertCount(GetText(33), 3));
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    EXPECT_EQ(main->focusWidget(), main->cboKeys);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, " 3 " + GetText(74) + CrLf + CrLf + GetText(371), MsgIcon::None, MsgButtons::Ok,
+                title(main->cmdEncryptStoredKeys));
+}
+
+TEST_F(KeyfileCommands, OneEntryIsCountedWithItsOwnTexts)
+{
+    main->cmdEncryptStoredKeys->setText("Encrypt keys && store");
+    setList({three[0]});
+    store(MasterKey);
+    setList({});
+    answerKey(MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(desk.shown.size(), 2u);
+    const QString t = "Encrypt keys " + GetText(99) + " store";
+    expectShown(0, GetText(68), MsgIcon::None, MsgButtons::Ok, t);
+    expectShown(1, GetText(73) + CrLf + CrLf + GetText(371), MsgIcon::None, MsgButtons::Ok, t);
+}
+
+TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
+{
+    setList(three);
+    store(MasterKey);
+    // What the library says of the keyfile under the wrong key decides the text.
+    const QString wrongKey = "not the master key at all";
+    QByteArray ignored;
+    const int32_t code = CryptData(fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey), false);
+    ASSERT_LT(code, 0);
+    const std::map<int32_t, int> codeText = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}};
+    const int reason = codeText.count(code) ? codeText.at(code) : 79;
+    const std::vector<ListEntry> current = {three[2], three[0]};
+    setList(current, 1);
+    desk.shown.clear();
+    desk.answers = {MsgAnswer::Yes};
+    answerKey(wrongKey);
+    main->cmdDecryptStoredKeys_Click();
+    EXPECT_EQ(list(), current);
+    EXPECT_EQ(main->cboKeys->currentIndex(), 1);
+    ASSERT_EQ(desk.shown.size(), 2u);
+    expectShown(0, GetText(70) + CrLf + main->strStoredKeysFile + CrLf + GetText(67), MsgIcon::None,
+                MsgButtons::YesNo, title(main->cmdDecryptStoredKeys));
+    expectShown(1, GetText(71) + "  " + GetText(reason) + CrLf + GetText(72), MsgIcon::Exclamation, MsgButtons::Ok,
+                GetText(13));
+}
+
+TEST_F(KeyfileCommands, EitherOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
+{
+    setList(three);
+    store(MasterKey);
+    const QByteArray before = fileBytes(main->strStoredKeysFile);
+    const QString overwrite = GetText(65) + CrLf + main->strStoredKeysFile + " " + GetText(66) + CrLf + CrLf + GetText(67);
+    for (int noAt = 0; noAt < 2; ++noAt) {
+        desk.shown.clear();
+        desk.modalShown.clear();
+        desk.answers = noAt == 0 ? std::deque{MsgAnswer::No} : std::deque{MsgAnswer::Yes, MsgAnswer::No};
+        main->blnKeyListNotStored = true;
+        main->cmdEncryptStoredKeys_Click();
+        ASSERT_EQ(desk.shown.size(), size_t(noAt + 1));
+        expectShown(0, overwrite, MsgIcon::None, MsgButtons::YesNo, title(main->cmdEncryptStoredKeys));
+        if (noAt == 1)
+            expectShown(1, GetText(352), MsgIcon::None, MsgButtons::YesNo, title(main->cmdEncryptStoredKeys));
+        EXPECT_TRUE(desk.modalShown.empty());
+        EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
+        EXPECT_TRUE(main->blnKeyListNotStored);
+    }
+}
+
+TEST_F(KeyfileCommands, FetchIntoANonEmptyListAsksFirst)
+{
+    setList(three);
+    store(MasterKey);
+    const QByteArray before = fileBytes(main->strStoredKeysFile);
+    setList({three[1]}, 0);
+    desk.shown.clear();
+    desk.modalShown.clear();
+    desk.answers = {MsgAnswer::No};
+    main->cmdDecryptStoredKeys_Click();
+    EXPECT_EQ(desk.shown.size(), 1u);
+    EXPECT_EQ(list(), std::vector<ListEntry>{three[1]});
+    EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
+    EXPECT_TRUE(desk.modalShown.empty());
+}
+
+TEST_F(KeyfileCommands, TheMasterKeyIsOfferedAgainUntilTheUserErasesIt)
+{
+    setList(three);
+    store(MasterKey, false);
+    EXPECT_EQ(keyFrom().strMasterKeyAsInput, MasterKey);
+    EXPECT_EQ(keyboard().txbKey->text(), ""); // the box is cleared after each use
+    store(MasterKey, true);
+    EXPECT_EQ(keyFrom().strMasterKeyAsInput, "");
+    answerKey(MasterKey);
+    desk.answers = {MsgAnswer::Yes};
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(prefills.size(), 3u);
+    EXPECT_EQ(prefills[0], "");
+    EXPECT_EQ(prefills[1], MasterKey);
+    EXPECT_EQ(prefills[2], "");
+    EXPECT_EQ(list(), three);
+
+    // Leaving the dialog without a key still honours the erase tick.
+    cancelKey(true);
+    desk.answers = {MsgAnswer::Yes};
+    main->cmdDecryptStoredKeys_Click();
+    EXPECT_EQ(keyFrom().strMasterKeyAsInput, "");
+    EXPECT_EQ(list(), three);
+}
+
+TEST_F(KeyfileCommands, AFailedWriteKeepsTheOldKeyfileAndTheNotStoredFlag)
+{
+    setList(three);
+    store(MasterKey);
+    const QByteArray before = fileBytes(main->strStoredKeysFile);
+    setList({three[0]});
+    main->blnKeyListNotStored = true;
+    desk.shown.clear();
+    setAtomicFileFaults({.rename = [](const char*, const char*) {
+                             errno = ENOSPC;
+                             return -1;
+                         }});
+    store(MasterKey);
+    setAtomicFileFaults({});
+    EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    ASSERT_EQ(desk.shown.size(), 4u); // two questions, the count, the failure
+    EXPECT_FALSE(desk.shown[3].text.isEmpty());
+    expectShown(3, desk.shown[3].text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vmr.dat"});
+}
+
+TEST_F(KeyfileCommands, NothingToStoreOrNothingToFetch)
+{
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(63), MsgIcon::Exclamation, MsgButtons::Ok, GetText(64));
+    EXPECT_EQ(main->focusWidget(), main->cmdAddKey);
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+}
+
+TEST_F(KeyfileCommands, AListTooLargeForTheCipherIsNotWritten)
+{
+    // Text that does not compress: the list is larger than the cipher's output area.
+    std::vector<ListEntry> huge;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        QString key;
+        for (int k = 0; k < 120; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            key += QChar(u'!' + (seed >> 16) % 90);
+        }
+        huge.push_back({key.remove(u'&'), i});
+    }
+    setList(huge);
+    store(MasterKey);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(76), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+}
+
+TEST_F(KeyfileCommands, AnEntryOutsideWindows1252IsRefusedRatherThanAltered)
+{
+    const ListEntry odd{QString::fromUtf16(u"ann \u00ab\u00bb abcd efgh ijkl mnop \u2713"), 1};
+    setList({three[0], odd});
+    store(MasterKey);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(400).arg(QString::fromUtf16(u"\u2713")) + CrLf + odd.text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+}
+
+TEST_F(KeyfileCommands, AForeignPlaintextStopsAtItsFirstIncompleteRecord)
+{
+    for (const QByteArray& plaintext : {QByteArray("a foreign text without any tab"), QByteArray("one\t1\ttwo\t")}) {
+        QByteArray cipher;
+        ASSERT_GT(CryptData(plaintext, cipher, ExtendedReducedKey(MasterKey), true), 0);
+        QFile f(main->strStoredKeysFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(cipher);
+        f.close();
+        setList({});
+        desk.shown.clear();
+        answerKey(MasterKey);
+        main->cmdDecryptStoredKeys_Click();
+        EXPECT_EQ(list(), ParseKeyListPlaintext(plaintext));
+        ASSERT_EQ(desk.shown.size(), 2u);
+        expectShown(1, GetText(402), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    }
+    EXPECT_EQ(list(), std::vector<ListEntry>({{"one", 1}}));
+}
+
+TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLocation)
+{
+    auto startUp = [this] {
+        main.reset(); // one main window at a time
+        main = std::make_unique<frmMain>();
+        main->InitCipherLibrary = [] { return 1; }; // the test program holds the library ready
+        return main->Form_Load();
+    };
+    ASSERT_TRUE(startUp()); // first run: no keyfile yet, nothing asked
+    EXPECT_TRUE(desk.modalShown.empty());
+    const QString keyfile = main->strStoredKeysFile;
+    setList(three);
+    auto keepLocation = [](QDialog&) { return 0; }; // the location dialog comes first, once
+    desk.modalActions.push_back(keepLocation);
+    answerKey(MasterKey);
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+
+    desk.modalShown.clear();
+    desk.modalActions.push_back(keepLocation);
+    answerKey(MasterKey);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    EXPECT_EQ(main->strStoredKeysFile, keyfile);
+    EXPECT_EQ(list(), three);
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    QFile::remove(keyfile);
+}
+
+TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
+{
+    setList(three);
+    main->blnKeyListNotStored = true;
+    desk.answers = {MsgAnswer::Yes};
+    answerKey(MasterKey);
+    main->cmdQuit_Click();
+    EXPECT_FALSE(desk.ended);
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey), KeyListPlaintext(three));
+    expectShown(0, GetText(89) + CrLf + GetText(90), MsgIcon::None, MsgButtons::YesNoCancel, main->cmdQuit->text());
+
+    const size_t asked = desk.shown.size();
+    main->cmdQuit_Click();
+    EXPECT_TRUE(desk.ended);
+    EXPECT_EQ(desk.shown.size(), asked);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeyfileErrorText, EachLibraryCodeHasItsText)
+{
+    const std::pair<int32_t, int> cases[] = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}, {-21, 79}, {-29, 79}, {-107, 79}, {0, 79}};
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(KeyfileErrorText(code), GetText(text)) << code;
+}
+
+} // namespace

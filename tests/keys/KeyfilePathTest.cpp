@@ -1,0 +1,130 @@
+#include "KeyWindowFixture.h"
+
+#include "keys/KeyWindows.h"
+
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+class KeyfilePath : public KeyWindowTest {
+protected:
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Opens the location dialog, runs action inside it and closes it with its button.
+    void inDialog(std::function<void(frmSpecifyKeyfilePath&)> action)
+    {
+        desk.modalActions.push_back([=](QDialog& d) {
+            auto& w = dynamic_cast<frmSpecifyKeyfilePath&>(d);
+            action(w);
+            w.cmdClose->click();
+            return 0;
+        });
+        main->cmdSpecifyKeyfilePath_Click();
+    }
+
+    QString parametersLine1() { return QString::fromLatin1(fileBytes(main->ParametersFilePath)).section("\r\n", 0, 0); }
+};
+
+TEST_F(KeyfilePath, ActivationShowsThePathAndWhetherAKeyfileIsThere)
+{
+    main->blnKeyfilePathShown = false;
+    inDialog([&](frmSpecifyKeyfilePath& w) {
+        EXPECT_EQ(w.txbKeyfilePath->text(), main->strStoredKeysFile);
+        EXPECT_EQ(w.lblThereIs->text(), GetText(165) + "  " + GetText(171));
+        EXPECT_TRUE(main->blnKeyfilePathShown);
+        writeFile(main->strStoredKeysFile, "x");
+        w.ShowKeyfilePathState();
+        EXPECT_EQ(w.lblThereIs->text(), GetText(164));
+    });
+    // Closing keeps the path and writes it to the parameters file.
+    EXPECT_EQ(parametersLine1(), "\"" + main->strStoredKeysFile + "\"");
+}
+
+TEST_F(KeyfilePath, ChangeIntoAMissingFolderIsRefused)
+{
+    const QString old = main->strStoredKeysFile;
+    const QString missing = dir.filePath("no such folder") + "/vmr.dat";
+    desk.fileNames = {missing};
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+    EXPECT_EQ(main->strStoredKeysFile, old);
+    EXPECT_FALSE(main->blnKeyListNotStored);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, dir.filePath("no such folder") + "/ " + GetText(362) + CrLf, MsgIcon::Exclamation, MsgButtons::Ok,
+                GetText(13));
+    ASSERT_EQ(desk.fileDialogs.size(), 1u);
+    EXPECT_EQ(desk.fileDialogs[0].caption, GetText(166));
+}
+
+TEST_F(KeyfilePath, SamePathOrCancelChangesNothing)
+{
+    desk.fileNames = {" " + main->strStoredKeysFile + " ", ""};
+    inDialog([](frmSpecifyKeyfilePath& w) {
+        w.cmdChangeKFP->click();
+        w.cmdChangeKFP->click();
+    });
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(360), MsgIcon::Information, MsgButtons::Ok, GetText(361));
+    EXPECT_FALSE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, MovingAKeyfileCopiesOnYesAndDeletesTheOldOnYes)
+{
+    const QString old = main->strStoredKeysFile;
+    writeFile(old, "keyfile bytes");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("moved"));
+    const QString moved = dir.filePath("moved/keys.dat");
+    writeFile(moved, "older file there");
+
+    desk.fileNames = {moved};
+    desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+
+    ASSERT_EQ(desk.shown.size(), 2u);
+    expectShown(0,
+                GetText(363) + CrLf + GetText(364) + " " + old + CrLf + GetText(365) + " " + moved + " ?" + CrLf + CrLf
+                    + GetText(366),
+                MsgIcon::None, MsgButtons::YesNo, GetText(367));
+    expectShown(1, GetText(368) + CrLf + old, MsgIcon::None, MsgButtons::YesNo, GetText(369));
+    EXPECT_EQ(main->strStoredKeysFile, moved);
+    EXPECT_EQ(fileBytes(moved), "keyfile bytes");
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(main->blnKeyListNotStored);
+    EXPECT_EQ(parametersLine1(), "\"" + moved + "\"");
+}
+
+TEST_F(KeyfilePath, NoToTheCopyStillSwitchesToTheNewPath)
+{
+    const QString old = main->strStoredKeysFile;
+    writeFile(old, "keyfile bytes");
+    const QString other = dir.filePath("other.dat");
+    desk.fileNames = {other};
+    desk.answers = {MsgAnswer::No};
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+    ASSERT_EQ(desk.shown.size(), 1u);
+    EXPECT_EQ(desk.shown[0].text,
+              GetText(363) + CrLf + GetText(364) + " " + old + CrLf + GetText(365) + " " + other + " ?");
+    EXPECT_EQ(main->strStoredKeysFile, other);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(fileBytes(old), "keyfile bytes");
+    EXPECT_TRUE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, ShownOnceBeforeTheFirstStoreOrFetch)
+{
+    main->blnKeyfilePathShown = false;
+    main->cmdDecryptStoredKeys_Click(); // no keyfile: tells so and stops
+    main->cmdDecryptStoredKeys_Click();
+    EXPECT_EQ(std::count(desk.modalShown.begin(), desk.modalShown.end(), "frmSpecifyKeyfilePath"), 1);
+    ASSERT_EQ(desk.shown.size(), 2u);
+    expectShown(1, GetText(353) + CrLf + main->strStoredKeysFile + CrLf + GetText(354), MsgIcon::Information,
+                MsgButtons::Ok, GetText(355));
+    EXPECT_EQ(main->focusWidget(), main->cmdAddKey);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 
 #include <array>
 #include <cstdlib>
@@ -16,10 +17,24 @@ int16_t LanguageIndex = LanguageEnglish;
 
 namespace {
 
-std::function<bool()>& startupCompletedSource()
+struct StartupCompletedSource {
+    std::function<bool()> ask;
+    bool owned = false;           // ask lives in owner
+    QPointer<const QObject> owner;
+};
+
+StartupCompletedSource& startupCompletedSource()
 {
-    static std::function<bool()> source;
+    static StartupCompletedSource source;
     return source;
+}
+
+bool startupCompleted()
+{
+    const StartupCompletedSource& source = startupCompletedSource();
+    if (!source.ask || (source.owned && source.owner.isNull()))
+        return false;
+    return source.ask();
 }
 
 // The one text buffer every lookup passes to the library.
@@ -85,13 +100,17 @@ bool LoadProgramTextFrom(const QString& path)
 
 void SetStartupCompletedSource(std::function<bool()> source)
 {
-    startupCompletedSource() = std::move(source);
+    startupCompletedSource() = {std::move(source), false, nullptr};
+}
+
+void SetStartupCompletedSource(const QObject* owner, std::function<bool()> source)
+{
+    startupCompletedSource() = {std::move(source), true, owner};
 }
 
 QString GetText(int number)
 {
-    const auto& completed = startupCompletedSource();
-    const int32_t flag = (completed && completed()) ? 1 : 0;
+    const int32_t flag = startupCompleted() ? 1 : 0;
     int32_t r = 0;
     try {
         r = Kitelib::gt(number, LanguageIndex, TextBuffer.data(), TextBufferLength, flag);

@@ -1,6 +1,7 @@
 #pragma once
 // The program-text catalogue: every caption and message of velmora is looked up here by
 // number, in the current language, from the catalogue file read once at start-up.
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,9 @@ QString GetText(int number);
 // GetText tells the library whether start-up has finished; the main window answers.
 // Until a source is set (and after it is reset with nullptr) the answer is "not yet".
 void SetStartupCompletedSource(std::function<bool()> source);
+// The same for a source that lives in owner: once owner is destroyed the answer is
+// "not yet" again, so a closed main window is never asked.
+void SetStartupCompletedSource(const QObject* owner, std::function<bool()> source);
 
 // Replaces every character 2 of text by count with thousands separators, no decimals.
 QString InsertCount(const QString& text, long long count);

@@ -97,7 +97,7 @@ bool frmMain::Form_Load()
 {
     // 1
     blnStartupCompleted = false;
-    SetStartupCompletedSource([this] { return blnStartupCompleted; });
+    SetStartupCompletedSource(this, [this] { return blnStartupCompleted; });
 
     // 2: the catalogue, then what is looked up in English before the language is known
     LanguageIndex = LanguageEnglish;

@@ -140,6 +140,16 @@ TEST(GetText, TellsTheLibraryWhetherStartupHasFinished)
     SetStartupCompletedSource(nullptr);
     EXPECT_EQ(GetText(36), "Quit");
     EXPECT_EQ(asked, 1);
+
+    // A source tied to a window is not asked once the window is gone.
+    auto* window = new QObject;
+    SetStartupCompletedSource(window, [&] { ++asked; return true; });
+    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(asked, 2);
+    delete window;
+    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(asked, 2);
+    SetStartupCompletedSource(nullptr);
 }
 
 TEST(InsertCount, EveryDigit2BecomesTheGroupedCount)

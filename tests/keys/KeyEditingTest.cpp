@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QCheckBox>
 
 namespace {
 
@@ -187,6 +188,39 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
         });
         main->cmdKeyDetails_Click();
         EXPECT_EQ(desk.modalShown.back(), "frmKeyDetails");
+    }
+}
+
+TEST_F(KeyEditing, KeyWindowsTakeTheirCaptionsFromTheCatalogue)
+{
+    main->SetLanguageDependentText();
+    frmKeyboardWithDisplay& k = keyboard();
+    frmKeyDetails& d = keyDetailsWindow();
+    frmSpecifyKeyfilePath& p = keyfilePathWindow();
+    const std::pair<QString, QString> captions[] = {
+        {k.cmdYes->text(), GetText(97)},
+        {k.cmdNo->text(), GetText(98)},
+        {k.cmdCancel->text(), GetText(184)},
+        {k.lblDate->text(), GetText(132)},
+        {k.chkConcealChars->text(), GetText(37)},
+        {k.chkEraseKey->text(), GetText(129)},
+        {d.windowTitle(), GetText(163)},
+        {d.cmdClose->text(), GetText(101)},
+        {d.lblKey[0]->text(), GetText(110) + ":"},
+        {d.lblTarget[0]->text(), GetText(131)},
+        {d.lblDate[0]->text(), GetText(132)},
+        {d.lblKeyAddedOn[0]->text(), GetText(134)},
+        {d.lblNumChars[0]->text(), GetText(135)},
+        {d.lblChecksum[0]->text(), GetText(136)},
+        {p.windowTitle(), GetText(19)},
+        {p.cmdChangeKFP->text(), GetText(139)},
+        {p.cmdClose->text(), GetText(172)},
+        {p.lblThePathTo->text(), GetText(137)},
+        {p.lblGetStoreOps->text(), GetText(138)},
+    };
+    for (const auto& [shown, expected] : captions) {
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(shown, expected);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "keys/KeyRules.h"
+#include "keys/Wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,23 @@ TEST(KeyChecksum, SpellingsOfOneKeyAgreeAndEveryChecksumIsFourDigits)
         EXPECT_GE(c, 1001);
         EXPECT_LE(c, 9999);
     }
+}
+
+TEST(Wipe, ClearsTheValueButSparesAnotherHolder)
+{
+    QByteArray shared("derived key material");
+    QByteArray copy = shared;
+    wipe(copy);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(shared, "derived key material");
+    QString text = "derived key";
+    QString other = text;
+    wipe(text);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(other, "derived key");
+    wipe(shared);
+    wipe(other);
+    EXPECT_TRUE(shared.isEmpty() && other.isEmpty());
 }
 
 } // namespace

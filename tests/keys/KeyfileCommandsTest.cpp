@@ -1,5 +1,6 @@
 #include "KeyWindowFixture.h"
 
+#include "codec/CodecStrings.h"
 #include "codec/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
@@ -8,6 +9,7 @@
 #include "support/AtomicFileFaults.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include <cerrno>
 #include <map>
@@ -287,6 +289,40 @@ TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLoc
     EXPECT_EQ(list(), three);
     EXPECT_FALSE(main->blnKeyListNotStored);
     QFile::remove(keyfile);
+}
+
+TEST_F(KeyfileCommands, NoListPlaintextStaysInTheWorkBuffer)
+{
+    setList(three);
+    store(MasterKey);
+    EXPECT_EQ(MessageWorkBuffer.count('\0'), MessageWorkBuffer.size());
+    setList({});
+    answerKey(MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(list(), three);
+    EXPECT_EQ(MessageWorkBuffer.count('\0'), MessageWorkBuffer.size());
+    EXPECT_EQ(keyboard().txbKey->text(), "");
+}
+
+TEST_F(KeyfileCommands, AnEntryWithoutAKeyIsRefusedWhenUsed)
+{
+    // Only a foreign keyfile makes such entries: store one through the library directly.
+    QByteArray cipher;
+    ASSERT_GT(CryptData("ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey), true), 0);
+    QFile f(main->strStoredKeysFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(cipher);
+    f.close();
+    answerKey(MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(main->cboKeys->count(), 1);
+    main->cboKeys->setCurrentIndex(0);
+    main->txbText->setPlainText("hello");
+    desk.shown.clear();
+    main->cmdEncryptMessage_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(401), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_TRUE(desk.clipboard.isEmpty());
 }
 
 TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)

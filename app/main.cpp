@@ -1,26 +1,12 @@
 // velmora: encrypted e-mail through any mail program.
+#include "shell/CoreDumps.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
-namespace {
-
-// Keys and texts live in this process's memory: never let a crash write them to disk.
-void forbidCoreDumps()
-{
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    forbidCoreDumps();
+    ForbidCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));

@@ -23,10 +23,21 @@ public:
             return std::nullopt;
         QByteArray field;
         if (data_[pos_] == '"') {
-            const qsizetype close = data_.indexOf('"', pos_ + 1);
-            const qsizetype end = close < 0 ? data_.size() : close;
-            field = data_.mid(pos_ + 1, end - pos_ - 1);
-            pos_ = close < 0 ? data_.size() : close + 1;
+            // A doubled quote inside the quotes is one quote of the field (a folder name
+            // may hold one); a file without such pairs reads as it always did.
+            ++pos_;
+            while (pos_ < data_.size()) {
+                if (data_[pos_] == '"') {
+                    if (pos_ + 1 < data_.size() && data_[pos_ + 1] == '"') {
+                        field += '"';
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    break;
+                }
+                field += data_[pos_++];
+            }
             // Whatever follows the closing quote up to the separator is not part of it.
             while (pos_ < data_.size() && !isSeparator(data_[pos_]))
                 ++pos_;
@@ -135,7 +146,9 @@ std::optional<Parameters> parseParametersFile(const QByteArray& content)
 QByteArray formatParametersFile(const QString& keyfilePath, int16_t languageIndex)
 {
     QByteArray out;
-    out += '"' + encodePath(keyfilePath) + "\"\r\n";
+    QByteArray path = encodePath(keyfilePath);
+    path.replace("\"", "\"\"");
+    out += '"' + path + "\"\r\n";
     out += '"' + QByteArray::number(languageIndex).trimmed() + "\"\r\n";
     return out;
 }

@@ -20,6 +20,7 @@
 //   and a UTF-8 character Windows-1252 cannot hold -> -4 ("text not recovered")
 #include "Catalogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -271,10 +272,14 @@ int32_t loadCatalogueFile(const char* path, Catalogue& catalogue)
     std::string data;
     int32_t result = 0;
     try {
-        // One byte more than allowed, so a file that grows past the limit is noticed.
-        data.resize(MaxFileSize + 1);
+        // Room for the file as it is now and one byte more, grown while it grows; never
+        // beyond one byte more than allowed, so a file over the limit is noticed.
+        const std::size_t limit = MaxFileSize + 1;
+        data.resize(std::min(static_cast<std::size_t>(info.st_size), MaxFileSize) + 1);
         std::size_t have = 0;
-        while (have < data.size()) {
+        while (have < limit) {
+            if (have == data.size())
+                data.resize(std::min(data.size() * 2, limit));
             ssize_t n = ::read(fd, data.data() + have, data.size() - have);
             if (n < 0 && errno == EINTR)
                 continue;

@@ -17,6 +17,7 @@ TEST(ParametersFile, WhatIsWrittenReadsBackTheSame)
         {QString::fromUtf8("/home/jürgen/Schlüssel/vmr.dat"), 1},  // Windows-1252 letters
         {QString::fromUtf8("/home/дмитрий/vmr.dat"), 0},           // beyond Windows-1252
         {"C:\\Program Files\\Corvane\\vmr459\\vmr.dat", 0},
+        {"/home/ann/\"old\" keys/vmr.dat\"", 1},     // quotes inside a folder and file name
     };
     for (const auto& c : cases) {
         const auto p = parseParametersFile(formatParametersFile(c.path, c.language));

@@ -1,5 +1,6 @@
 #include "keys/KeyRules.h"
 
+#include "keys/Wipe.h"
 #include "outside/DigestLib.h"
 #include "support/Cp1252.h"
 
@@ -30,7 +31,9 @@ QString ExtendedReducedKey(const QString& strKeyAsInput)
 
 int16_t KeyChecksum(const QString& strReducedKey, QByteArray* digest)
 {
-    const QByteArray d = DigestLib::md5(toCp1252(strReducedKey));
+    QByteArray bytes = toCp1252(strReducedKey);
+    const QByteArray d = DigestLib::md5(bytes);
+    wipe(bytes);
     auto byte = [&d](int i) { return int32_t(uint8_t(d[i])); };
     int32_t s = 0;
     for (int k = 0; k < 8; ++k)

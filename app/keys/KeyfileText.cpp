@@ -1,5 +1,6 @@
 #include "keys/KeyfileText.h"
 
+#include "keys/Wipe.h"
 #include "support/Cp1252.h"
 
 #include <cmath>
@@ -7,9 +8,16 @@
 
 QByteArray KeyListPlaintext(const std::vector<ListEntry>& entries)
 {
+    // Sized once, so no partial copy of the keys is left behind by a reallocation.
+    qsizetype size = 0;
+    for (const ListEntry& e : entries)
+        size += e.text.size() + 14;
     QByteArray p;
+    p.reserve(size);
     for (const ListEntry& e : entries) {
-        p += toCp1252(e.text);
+        QByteArray text = toCp1252(e.text);
+        p += text;
+        wipe(text);
         p += '\t';
         p += QByteArray::number(e.day);
         p += '\t';
@@ -28,7 +36,8 @@ std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext, bool* 
         const qsizetype t2 = plaintext.indexOf('\t', t1 + 1);
         if (t2 < 0)
             break;
-        entries.push_back({fromCp1252(plaintext.mid(pos, t1 - pos)),
+        // The entry text is read in place: no extra copy of the key material.
+        entries.push_back({fromCp1252(QByteArray::fromRawData(plaintext.constData() + pos, t1 - pos)),
                            LeadingNumber(QByteArrayView(plaintext).sliced(t1 + 1, t2 - t1 - 1))});
         pos = t2 + 1;
     }

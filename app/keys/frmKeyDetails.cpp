@@ -12,8 +12,8 @@
 
 namespace {
 constexpr int OffsetBelowMainTop = 3775;
-constexpr int CaptionWidth = 4700;
-constexpr int RowHeight = 360;
+constexpr int CaptionWidth = 5600;
+constexpr int RowHeight = 400;
 constexpr int Margin = 120;
 }
 
@@ -57,7 +57,7 @@ frmKeyDetails::frmKeyDetails(QWidget* parent) : QDialog(parent)
     cmdClose->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin + row * RowHeight + 120),
                           twipsToPixels(1400), twipsToPixels(400));
     connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
-    resize(twipsToPixels(10400), twipsToPixels(Margin * 2 + row * RowHeight + 700));
+    resize(twipsToPixels(11300), twipsToPixels(Margin * 2 + row * RowHeight + 700));
 }
 
 void frmKeyDetails::SetLanguageDependentText()

@@ -1,6 +1,7 @@
 #include "keys/frmKeyboardWithDisplay.h"
 
 #include "keys/KeyListEntry.h"
+#include "keys/Wipe.h"
 #include "keys/frmKeyFrom.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
@@ -168,7 +169,9 @@ void frmKeyboardWithDisplay::txbKey_Change()
     lblUseThisKey->setVisible(admissible);
     cmdCancel->setVisible(!admissible);
     if (admissible) {
-        rules.intKeyChecksum = rules.KeyChecksum(rules.ReducedKey(txbKey->text()));
+        QString reduced = rules.ReducedKey(txbKey->text());
+        rules.intKeyChecksum = rules.KeyChecksum(reduced);
+        wipe(reduced);
         lblChecksumIs->setText(GetText(136) + u' ' + QString::number(rules.intKeyChecksum));
     }
     lblEntertheKey->setText(GetText(masterKeyMode() ? 123 : 130) + QStringLiteral(" (")

@@ -73,6 +73,7 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     lblEntertheKey->setWordWrap(true);
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->setAutoDefault(false);
+    cmdYes->setDefault(true); // Enter confirms an admissible key; while Yes is hidden it does nothing
 
     for (QLineEdit* box : {txbTarget, txbDate, txbKey})
         box->installEventFilter(this);

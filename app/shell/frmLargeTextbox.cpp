@@ -102,8 +102,10 @@ void frmLargeTextbox::Form_Activate()
     setGeometry(m.x(), m.y() + twipsToPixels(1400), m.width(), m.height() - twipsToPixels(1600));
     layoutControls();
 
-    const QRect mainBox = main_->txbText->geometry();
-    txbText->setGeometry(mainBox.x(), txbText->y(), mainBox.width(),
+    // The box starts where the main text box does and fills the window's width (the main
+    // one shares its row with the tool buttons, this one has the row to itself).
+    const int left = main_->txbText->geometry().x();
+    txbText->setGeometry(left, txbText->y(), width() - left - twipsToPixels(160),
                          height() - cmdClose->height() - twipsToPixels(700));
     SetTextboxText(txbText, TextboxText(main_->txbText));
     txbText->moveCursor(QTextCursor::Start);

@@ -1,6 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "outside/Vmr.h"
+#include "shell/ProgramText.h"
 #include "shell/ClickLabel.h"
 #include "shell/frmHelp.h"
 #include "shell/frmLargeTextbox.h"
@@ -59,8 +60,10 @@ frmMain::~frmMain()
 {
     delete help_;
     delete largeTextbox_;
-    if (theMainWindow == this)
+    if (theMainWindow == this) {
         theMainWindow = nullptr;
+        SetStartupCompletedSource(nullptr);
+    }
 }
 
 frmHelp* frmMain::helpWindow()

@@ -31,13 +31,28 @@ OptionPlacement optionPlacement(int languageIndex)
 
 } // namespace
 
+// The width an option needs to show its caption whole, in bold (the selected one is bold).
+static int boldWidth(QRadioButton* option)
+{
+    QRadioButton probe(option->text());
+    QFont f = option->font();
+    f.setBold(true);
+    probe.setFont(f);
+    return probe.sizeHint().width() + 4;
+}
+
 void frmMain::placeModeOptions()
 {
+    // The places per language, widened where the desktop's font needs more room than
+    // they give, so that no caption is ever cut.
     const OptionPlacement p = optionPlacement(LanguageIndex);
     const int height = optEncrypt->sizeHint().height();
-    optEncrypt->setGeometry(0, 0, twipsToPixels(p.encryptWidth), height);
-    optDecrypt->setGeometry(twipsToPixels(p.decryptLeft), 0, twipsToPixels(p.decryptWidth), height);
-    optEncrypt->parentWidget()->setMinimumWidth(twipsToPixels(p.decryptLeft + p.decryptWidth));
+    const int encryptWidth = qMax(twipsToPixels(p.encryptWidth), boldWidth(optEncrypt));
+    const int decryptLeft = qMax(twipsToPixels(p.decryptLeft), encryptWidth + twipsToPixels(125));
+    const int decryptWidth = qMax(twipsToPixels(p.decryptWidth), boldWidth(optDecrypt));
+    optEncrypt->setGeometry(0, 0, encryptWidth, height);
+    optDecrypt->setGeometry(decryptLeft, 0, decryptWidth, height);
+    optEncrypt->parentWidget()->setMinimumWidth(decryptLeft + decryptWidth);
 }
 
 void frmMain::SetLanguageDependentText()

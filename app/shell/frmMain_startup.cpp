@@ -39,6 +39,9 @@
 #ifndef VMR_INSTALL_DATADIR
 #define VMR_INSTALL_DATADIR ""
 #endif
+#ifndef VMR_RELATIVE_DATADIR
+#define VMR_RELATIVE_DATADIR "share/velmora"
+#endif
 
 namespace {
 
@@ -78,15 +81,24 @@ QString frmMain::ProgramVersion()
 
 bool frmMain::LoadCatalogue()
 {
-    // Beside the program first (the build tree), else where the installation puts it.
+    // Beside the program first (the build tree), else where the installation puts it:
+    // relative to the program (an installation moved as a whole), then the configured place.
     const QString name = QString::fromLatin1(CatalogueFileName);
-    const QString installed = QStringLiteral(VMR_INSTALL_DATADIR "/") + name;
     if (CatalogueFolder.isEmpty()) {
-        const QString besideProgram = QCoreApplication::applicationDirPath() + u'/' + name;
-        if (!QFile::exists(besideProgram) && QFile::exists(installed))
-            LoadProgramTextFrom(installed);
-        else
+        const QDir programFolder(QCoreApplication::applicationDirPath());
+        const QString installed[] = {
+            programFolder.filePath(QStringLiteral("../" VMR_RELATIVE_DATADIR "/") + name),
+            QStringLiteral(VMR_INSTALL_DATADIR "/") + name,
+        };
+        QString found;
+        if (!programFolder.exists(name))
+            for (const QString& candidate : installed)
+                if (found.isEmpty() && QFile::exists(candidate))
+                    found = QDir::cleanPath(candidate);
+        if (found.isEmpty())
             LoadProgramText(name);
+        else
+            LoadProgramTextFrom(found);
     } else {
         LoadProgramTextFrom(QDir(CatalogueFolder).filePath(name));
     }

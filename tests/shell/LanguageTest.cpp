@@ -8,6 +8,7 @@
 #include "support/Registry.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,9 +74,20 @@ void expectCaptionsIn(frmMain& w, int language)
 void expectLayoutOf(frmMain& w, int language)
 {
     const int english = language == LanguageEnglish;
-    EXPECT_EQ(w.optEncrypt->width(), twipsToPixels(english ? 3375 : 2750));
-    EXPECT_EQ(w.optDecrypt->x(), twipsToPixels(english ? 3500 : 2800));
-    EXPECT_EQ(w.optDecrypt->width(), twipsToPixels(english ? 4500 : 5500));
+    // The places of the language, widened only as far as a caption needs.
+    for (QRadioButton* option : {w.optEncrypt, w.optDecrypt}) {
+        QFont bold = option->font();
+        bold.setBold(true);
+        EXPECT_GE(option->width(), QFontMetrics(bold).horizontalAdvance(option->text()));
+    }
+    const int encryptWidth = qMax(twipsToPixels(english ? 3375 : 2750), w.optEncrypt->sizeHint().width());
+    EXPECT_GE(w.optEncrypt->width(), twipsToPixels(english ? 3375 : 2750));
+    EXPECT_LE(w.optEncrypt->width(), encryptWidth + 40);
+    EXPECT_GE(w.optDecrypt->x(), twipsToPixels(english ? 3500 : 2800));
+    EXPECT_GE(w.optDecrypt->width(), twipsToPixels(english ? 4500 : 5500));
+    const int gap = w.optDecrypt->x() - w.optEncrypt->width();
+    EXPECT_GE(gap, twipsToPixels(50) - 1);
+    EXPECT_LE(gap, twipsToPixels(125) + 1);
     EXPECT_EQ(w.cmdQuit->font().pointSize(), english ? 10 : 8);
     EXPECT_EQ(w.cmdEncryptMessage->font().pointSize(), english ? 10 : 8);
     const int copyWidth = english ? 2500 : 3500;

@@ -1,8 +1,13 @@
 #include "ShellTestSupport.h"
 
+#include "keys/frmKeyboardWithDisplay.h"
+#include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
 #include <QDir>
 #include <QPushButton>
 
@@ -51,6 +56,9 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         EXPECT_EQ(released, c.ends ? 1 : 0);
         // Only an orderly end writes the parameters file.
         EXPECT_EQ(QFile::exists(parametersPath()), c.ends);
+        // Yes runs the store command, which asks for the master key.
+        const auto asked = std::count(d.modalShown.begin(), d.modalShown.end(), "frmKeyboardWithDisplay");
+        EXPECT_EQ(asked, c.answer == MsgAnswer::Yes ? 1 : 0);
     }
 }
 
@@ -115,4 +123,31 @@ TEST_F(Quit, TheCloseBoxQuitsAndTheWindowStaysWhenQuitReturns)
         // Never a running program without a visible window.
         EXPECT_TRUE(window->isVisible() || d.ended);
     }
+}
+
+TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
+{
+    // The real cipher library: the keys are really encrypted and stored.
+    window->InitCipherLibrary = [] { return Vmr::alb(); };
+    window->ReleaseCipherLibrary = [] { return Vmr::dalb(); };
+    ASSERT_TRUE(startUp());
+    addUnstoredKey(*window);
+    desk.answers = {MsgAnswer::Yes};
+    desk.modalActions.push_back([](QDialog&) { return 0; });  // the keyfile location stays
+    desk.modalActions.push_back([](QDialog& d) {             // the master key
+        auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+        k.txbKey->setText("Velmora quit test master key 42");
+        k.cmdYes->click();
+        return 1;
+    });
+    window->cmdQuit_Click();
+    EXPECT_FALSE(desk.ended);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QFile::exists(window->strStoredKeysFile));
+    EXPECT_FALSE(window->blnKeyListNotStored);
+
+    const size_t messagesBefore = desk.shown.size();
+    window->cmdQuit_Click();
+    EXPECT_TRUE(desk.ended);
+    EXPECT_EQ(desk.shown.size(), messagesBefore);
 }

@@ -71,6 +71,20 @@ TEST_F(Startup, ReadsTheParametersFileOfAnEarlierRun)
     EXPECT_TRUE(desk.modalShown.empty());
 }
 
+TEST_F(Startup, AnExistingKeyfileIsFetchedAtOnceAsThePrompting)
+{
+    QDir().mkpath(programFolder());
+    const QString keyfile = user.path("vmr.dat");
+    ASSERT_TRUE(writeAll(keyfile, "ciphertext"));
+    ASSERT_TRUE(writeAll(parametersPath(), formatParametersFile(keyfile, 0)));
+    ASSERT_TRUE(startUp());
+    // The keyfile's location first (once per run), then the master key; here the user
+    // closes the prompt without a key, which leaves the list empty.
+    EXPECT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    EXPECT_EQ(window->cboKeys->count(), 0);
+    EXPECT_TRUE(window->blnStartupCompleted);
+}
+
 TEST_F(Startup, ADamagedParametersFileGivesTheDefaultsSilently)
 {
     const QByteArray damaged[] = {

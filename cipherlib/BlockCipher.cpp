@@ -46,8 +46,6 @@ void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n
 }  // namespace
 
 EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* aux = gAreas.AuxArea;
 
@@ -64,10 +62,13 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
     }
     const int length = result.length;
 
-    for (int i = 0; i < length; ++i) {
-        const uint8_t sign = b.Draw();
-        const uint8_t amount = a.Draw();
-        payload[i] = uint8_t(sign % 3 != 0 ? payload[i] + amount : payload[i] - amount);
+    {
+        LocalGenerators g;
+        for (int i = 0; i < length; ++i) {
+            const uint8_t sign = g.b.Draw();
+            const uint8_t amount = g.a.Draw();
+            payload[i] = uint8_t(sign % 3 != 0 ? payload[i] + amount : payload[i] - amount);
+        }
     }
 
     uint8_t u = 0;
@@ -86,17 +87,18 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
 }
 
 DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* mask = gAreas.MaskArea;
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    for (int i = 0; i < length; ++i) {
-        const uint8_t sign = b.Draw();
-        const uint8_t amount = a.Draw();
-        mask[i] = uint8_t(sign % 3 != 0 ? -amount : amount);
+    {
+        LocalGenerators g;
+        for (int i = 0; i < length; ++i) {
+            const uint8_t sign = g.b.Draw();
+            const uint8_t amount = g.a.Draw();
+            mask[i] = uint8_t(sign % 3 != 0 ? -amount : amount);
+        }
     }
 
     uint8_t u = 0;

@@ -28,8 +28,9 @@ constexpr FastModulo kModulo;
 }  // namespace
 
 void StartBlockKeystream(uint8_t blockIndex) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
+    LocalGenerators generators;
+    ByteGenA& a = generators.a;
+    ByteGenB& b = generators.b;
     const int k = a.Draw() % 201 + 200;
     gStream.K = k;
     for (int i = 0; i < k; ++i) {
@@ -48,8 +49,9 @@ void StartBlockKeystream(uint8_t blockIndex) {
 }
 
 void RekeySubBlock(uint8_t u) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
+    LocalGenerators generators;
+    ByteGenA& a = generators.a;
+    ByteGenB& b = generators.b;
     const int k = gStream.K;
     const uint8_t uu = uint8_t(u * u);
     for (int i = 0; i < k; ++i) {
@@ -80,8 +82,9 @@ void RekeySubBlock(uint8_t u) {
 }
 
 void ShuffleBytes(uint8_t* p, int n) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
+    LocalGenerators generators;
+    ByteGenA& a = generators.a;
+    ByteGenB& b = generators.b;
     for (int idx = n - 1; idx >= 1; --idx) {
         const uint32_t high = a.Draw();
         const uint32_t low = b.Draw();
@@ -91,8 +94,9 @@ void ShuffleBytes(uint8_t* p, int n) {
 }
 
 void UnshuffleBytes(uint8_t* p, int n) {
-    ByteGenA& a = gKey.genA;
-    ByteGenB& b = gKey.genB;
+    LocalGenerators generators;
+    ByteGenA& a = generators.a;
+    ByteGenB& b = generators.b;
     // Same draws as the shuffle, then its swaps undone in reverse order.
     for (int idx = n - 1; idx >= 1; --idx) {
         const uint32_t high = a.Draw();

@@ -18,6 +18,18 @@ struct KeyContext {
 
 extern KeyContext gKey;
 
+// Register copies of the two generators for a hot loop, put back when it ends:
+// the loop's stores through byte pointers would otherwise make the compiler
+// reload both generators after every byte. No other code may draw meanwhile.
+struct LocalGenerators {
+    ByteGenA a = gKey.genA;
+    ByteGenB b = gKey.genB;
+    ~LocalGenerators() {
+        gKey.genA = a;
+        gKey.genB = b;
+    }
+};
+
 // Starting state of ByteGenA from digest words w1 and w3 and the key's first bytes.
 uint32_t ByteGenAStartState(uint32_t w1, uint32_t w3, const uint8_t* key);
 

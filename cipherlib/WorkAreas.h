@@ -12,9 +12,9 @@ struct WorkAreas {
     uint8_t* PayloadArea = nullptr;  // the block being transformed
     uint8_t* AuxArea = nullptr;      // filler, compressor output, expansion output
     uint8_t* MaskArea = nullptr;     // additive mask recorded during decryption
-    int32_t* codeTable = nullptr;    // LZW: code per slot, -1 = empty
-    int32_t* prefixTable = nullptr;  // LZW: prefix code per slot (compress) or code (expand)
-    uint8_t* appendTable = nullptr;  // LZW: appended byte
+    int32_t* codeTable = nullptr;    // LZW compression: the 5003-slot dictionary lookup
+    int32_t* prefixTable = nullptr;  // LZW expansion: prefix code of each code
+    uint8_t* appendTable = nullptr;  // LZW expansion: appended byte of each code
 };
 
 extern WorkAreas gAreas;

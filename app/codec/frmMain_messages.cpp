@@ -273,5 +273,5 @@ void frmMain::TooLargeErrMsg(const QString& s) { ::TooLargeErrMsg(s); }
 
 void frmMain::SetMessageWindowsLanguageDependentText()
 {
-    // The self-test window has no captions of its own yet.
+    testWindow()->SetLanguageDependentText();
 }

@@ -371,7 +371,7 @@ TEST_F(BlockCipher, DamagedCompressedBlockIsMarkedAndLaterBlocksStillDecode) {
     const size_t before = m.blocks[0].first;
     EXPECT_EQ(m.text.substr(0, before), text.substr(0, before));
     const std::string after = m.text.substr(m.blocks[0].second);
-    const std::string tail = after.substr(0, after.find('\xEE') == std::string::npos ? after.size() : after.find('\xEE'));
+    const std::string tail = after.substr(0, after.find('\xEE'));  // up to the first byte never written
     ASSERT_GT(tail.size(), 0u);
     EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
 }

@@ -250,3 +250,29 @@ TEST(SingleDraw, StaysBelowOneAfterRounding)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TestSentence, ThreeLinesFromTheSeedOfItsDraw)
+{
+    // A draw of 0 gives seed 1, whose sentences are known.
+    ScriptedUniform first({0.0});
+    const QString text = TestSentence(first);
+    EXPECT_EQ(text, QStringLiteral(
+        "By the way, conniving drinkers usually imitate reckless landlords\r\n"
+        "because zealous lawyers and politicians usually frolic with female company\r\n"
+        "and tipsy actors usually chase ambitious con artists!!\r\n"));
+    EXPECT_EQ(first.taken, 1);
+
+    // Every seed the draws can give yields three CR LF lines of 112 to 410 characters.
+    UniformRandom u(99);
+    for (int i = 0; i < 300; ++i) {
+        const QString s = TestSentence(u);
+        ASSERT_GE(s.size(), 112);
+        ASSERT_LE(s.size(), 410);
+        ASSERT_EQ(s.count(QStringLiteral("\r\n")), 3) << s.toStdString();
+        ASSERT_TRUE(s.endsWith(QStringLiteral("\r\n")));
+    }
+}
+
+} // namespace

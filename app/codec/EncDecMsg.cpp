@@ -52,13 +52,20 @@ QString DescribeCharacter(const QString& text, int index)
 
 QString BlankTrimmed(const QString& s) { return TrimBlanks(s); }
 
+// No armour alphabet has been built: an internal fault that ends the program.
+void ReportNoAlphabet()
+{
+    desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
+    desktop().endProgram(1);
+}
+
+// The library is asked once per character code rather than once per character of the text.
 bool BuildArmourSet(ArmourSet& armour)
 {
     for (int code = 0; code < 256; ++code) {
         const int32_t r = Vmr::cci(code);
         if (r == -2) {
-            desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
-            desktop().endProgram(1);
+            ReportNoAlphabet();
             return false;
         }
         armour[code] = r >= 0;
@@ -210,8 +217,7 @@ bool IsArmourCharacter(int code)
 {
     const int32_t r = Vmr::cci(code);
     if (r == -2) {
-        desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
-        desktop().endProgram(1);
+        ReportNoAlphabet();
         return false;
     }
     return r >= 0;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -417,6 +418,22 @@ TEST_F(EncDecMsgTest, AnyClipboardContentEndsInAMessage)
         ExpectOnly(GetText(c.text), MsgIcon::Exclamation, GetText(c.title));
         EXPECT_EQ(receiver.test.strTestErrMsg, GetText(c.text));
         EXPECT_EQ(receiver.shownText, "before");
+    }
+}
+
+TEST_F(EncDecMsgTest, ArmourOfNoMessageIsRefusedWhateverItsLength)
+{
+    // Runs of armour characters that are no message, of every length modulo 4.
+    const std::set<QString> refusals = {GetText(76), GetText(153), GetText(154), GetText(155), GetText(158)};
+    for (int length : {300, 301, 302, 303, 4000, 150000}) {
+        SCOPED_TRACE(length);
+        receiver.shownText = "before";
+        EXPECT_FALSE(Receive(QStringLiteral("Ab1.").repeated(length / 4 + 1).left(length)));
+        const ShownMessage m = OnlyMessage();
+        EXPECT_TRUE(refusals.count(m.text)) << m.text.toStdString();
+        EXPECT_EQ(m.title, GetText(13));
+        EXPECT_EQ(receiver.shownText, "before");
+        scripted->shown.clear();
     }
 }
 

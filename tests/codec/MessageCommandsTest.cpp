@@ -205,6 +205,7 @@ TEST_F(MessageCommandsTest, EncryptPutsExactlyTheArmouredLinesOnTheClipboard)
         for (QChar ch : lines[k])
             ASSERT_TRUE(ch.isLetterOrNumber() || ch == u'.' || ch == u'!') << lines[k].toStdString();
     }
+    EXPECT_EQ(w->lblClipboard->text(), InsertCount(GetText(27), clip.size()));
     ASSERT_EQ(scripted->shown.size(), 2u);
     ExpectMessage(0, GetText(146), MsgIcon::None, GetText(147));
     ExpectMessage(1,
@@ -386,7 +387,14 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     w->cmdCopyFromClipboard->click();
     EXPECT_EQ(w->txbText->toPlainText(), "pasted\ttext");
 
-    w->lblTextbox_Click();
+    // The clipboard label shows the clipboard's size as it is now.
+    emit w->lblClipboard->clicked();
+    EXPECT_EQ(w->lblClipboard->text(), InsertCount(GetText(27), 11));
+    scripted->clipboard.clear();
+    emit w->lblClipboard->clicked();
+    EXPECT_EQ(w->lblClipboard->text(), GetText(213));
+
+    emit w->lblTextbox->clicked();
     ASSERT_EQ(scripted->modalShown.size(), 1u);
     EXPECT_EQ(scripted->modalShown[0], "frmTest");
     EXPECT_FALSE(w->testWindow()->blnTest);

@@ -30,6 +30,13 @@ bool isRefusedCharacter(QChar c)
     return c == u'&' || c == OpenDateMark || c == CloseDateMark;
 }
 
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 QRect twipRect(int left, int top, int width, int height)
 {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
@@ -41,24 +48,20 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
 {
     setObjectName("frmKeyboardWithDisplay");
     setWindowTitle("Add encryption key");
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(name);
-        return w;
-    };
-    lblTarget = static_cast<QLabel*>(named(new QLabel("Email address or name that this key is to be used with:", this), "lblTarget"));
-    txbTarget = static_cast<QLineEdit*>(named(new QLineEdit(this), "txbTarget"));
-    lblDate = static_cast<QLabel*>(named(new QLabel("Date of first use of this key:", this), "lblDate"));
-    txbDate = static_cast<QLineEdit*>(named(new QLineEdit(this), "txbDate"));
-    fraAddThisKey = static_cast<QFrame*>(named(new QFrame(this), "fraAddThisKey"));
-    lblEntertheKey = static_cast<QLabel*>(named(new QLabel("Enter the encryption key (16-64 characters, spaces ignored, case not significant):", fraAddThisKey), "lblEntertheKey"));
-    txbKey = static_cast<QLineEdit*>(named(new QLineEdit(fraAddThisKey), "txbKey"));
-    chkConcealChars = static_cast<QCheckBox*>(named(new QCheckBox("Conceal characters typed", fraAddThisKey), "chkConcealChars"));
-    chkEraseKey = static_cast<QCheckBox*>(named(new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey), "chkEraseKey"));
-    lblChecksumIs = static_cast<QLabel*>(named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs"));
-    lblUseThisKey = static_cast<QLabel*>(named(new QLabel("Add this key?", fraAddThisKey), "lblUseThisKey"));
-    cmdYes = static_cast<QPushButton*>(named(new QPushButton("Yes", fraAddThisKey), "cmdYes"));
-    cmdNo = static_cast<QPushButton*>(named(new QPushButton("No", fraAddThisKey), "cmdNo"));
-    cmdCancel = static_cast<QPushButton*>(named(new QPushButton("Cancel", fraAddThisKey), "cmdCancel"));
+    lblTarget = named(new QLabel("Email address or name that this key is to be used with:", this), "lblTarget");
+    txbTarget = named(new QLineEdit(this), "txbTarget");
+    lblDate = named(new QLabel("Date of first use of this key:", this), "lblDate");
+    txbDate = named(new QLineEdit(this), "txbDate");
+    fraAddThisKey = named(new QFrame(this), "fraAddThisKey");
+    lblEntertheKey = named(new QLabel("Enter the encryption key (16-64 characters, spaces ignored, case not significant):", fraAddThisKey), "lblEntertheKey");
+    txbKey = named(new QLineEdit(fraAddThisKey), "txbKey");
+    chkConcealChars = named(new QCheckBox("Conceal characters typed", fraAddThisKey), "chkConcealChars");
+    chkEraseKey = named(new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey), "chkEraseKey");
+    lblChecksumIs = named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs");
+    lblUseThisKey = named(new QLabel("Add this key?", fraAddThisKey), "lblUseThisKey");
+    cmdYes = named(new QPushButton("Yes", fraAddThisKey), "cmdYes");
+    cmdNo = named(new QPushButton("No", fraAddThisKey), "cmdNo");
+    cmdCancel = named(new QPushButton("Cancel", fraAddThisKey), "cmdCancel");
 
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
@@ -70,6 +73,7 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     lblEntertheKey->setWordWrap(true);
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->setAutoDefault(false);
+    cmdYes->setDefault(true); // Enter confirms an admissible key; while Yes is hidden it does nothing
 
     for (QLineEdit* box : {txbTarget, txbDate, txbKey})
         box->installEventFilter(this);

@@ -22,7 +22,7 @@ constexpr int Margin = 120;
 
 const QString CrLf = QStringLiteral("\r\n");
 
-frmMain& main()
+frmMain& owner()
 {
     return *mainWindow();
 }
@@ -84,12 +84,12 @@ void frmSpecifyKeyfilePath::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ShowKeyfilePathState();
-    main().blnKeyfilePathShown = true;
+    owner().blnKeyfilePathShown = true;
 }
 
 void frmSpecifyKeyfilePath::ShowKeyfilePathState()
 {
-    const QString& path = main().strStoredKeysFile;
+    const QString& path = owner().strStoredKeysFile;
     txbKeyfilePath->setText(path);
     lblThereIs->setText(FileExists(path) ? GetText(164) : GetText(165) + QStringLiteral("  ") + GetText(171));
     cmdClose->setFocus();
@@ -97,7 +97,7 @@ void frmSpecifyKeyfilePath::ShowKeyfilePathState()
 
 void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
 {
-    frmMain& m = main();
+    frmMain& m = owner();
     const QString oldPath = m.strStoredKeysFile;
 
     CommonDialog dialog;
@@ -151,7 +151,7 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
 
 void frmSpecifyKeyfilePath::cmdClose_Click()
 {
-    main().WriteParametersFile();
+    owner().WriteParametersFile();
     hide();
 }
 

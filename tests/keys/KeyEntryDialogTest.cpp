@@ -130,6 +130,19 @@ TEST_F(KeyEntryDialog, NoAndCancelLeaveTheKeyUnconfirmed)
     }
 }
 
+TEST_F(KeyEntryDialog, EnterConfirmsOnlyAnAdmissibleKey)
+{
+    for (const QString& key : {QString("too short"), QString("abcd efgh ijkl mnop")}) {
+        const bool admissible = KeyIsAdmissible(key);
+        showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+            k.txbKey->setText(key);
+            QTest::keyClick(k.txbKey, Qt::Key_Return);
+            EXPECT_EQ(k.isVisible(), !admissible) << key.toStdString();
+        });
+        EXPECT_EQ(keyboard().blnUseThisKey, admissible) << key.toStdString();
+    }
+}
+
 TEST_F(KeyEntryDialog, ConcealShowsStars)
 {
     showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {

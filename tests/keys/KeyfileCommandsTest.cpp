@@ -31,6 +31,18 @@ protected:
         main->cmdEncryptStoredKeys_Click();
     }
 
+    // The cipher library's own ciphertext of a plaintext under a typed master key.
+    QByteArray libraryCiphertext(const QByteArray& plaintext, const QString& typed)
+    {
+        const QByteArray key = ExtendedReducedKey(typed).toLatin1();
+        QByteArray in = plaintext;
+        QByteArray out(153600, '\0');
+        Vmr::oi(reinterpret_cast<const uint8_t*>(key.constData()), 1, int32_t(in.size()));
+        const int32_t r = Vmr::eb(reinterpret_cast<uint8_t*>(in.data()), int32_t(in.size()),
+                                  reinterpret_cast<uint8_t*>(out.data()), int32_t(out.size()));
+        return r > 0 ? out.left(r) : QByteArray();
+    }
+
     // What the cipher library itself makes of a keyfile under a typed master key.
     QByteArray libraryPlaintext(const QByteArray& file, const QString& typed)
     {
@@ -56,6 +68,7 @@ TEST_F(KeyfileCommands, StoreThenFetchGivesTheSameListWithNothingSelected)
 
     // The keyfile is exactly the library's ciphertext of the list plaintext.
     const QByteArray file = fileBytes(main->strStoredKeysFile);
+    EXPECT_EQ(file, libraryCiphertext(KeyListPlaintext(three), MasterKey));
     EXPECT_EQ(libraryPlaintext(file, MasterKey), KeyListPlaintext(three));
     EXPECT_EQ(libraryPlaintext(file, "a different master key"), QByteArray());
 

@@ -25,6 +25,13 @@ struct FastModulo {
 };
 constexpr FastModulo kModulo;
 
+// The swap partner for position idx: A then B as one 16-bit number, reduced mod idx + 1.
+inline uint32_t DrawSwapPartner(ByteGenA& a, ByteGenB& b, int idx) {
+    const uint32_t high = a.Draw();
+    const uint32_t low = b.Draw();
+    return kModulo(high * 256 + low, uint32_t(idx + 1));
+}
+
 }  // namespace
 
 void StartBlockKeystream(uint8_t blockIndex) {
@@ -85,12 +92,7 @@ void ShuffleBytes(uint8_t* p, int n) {
     LocalGenerators generators;
     ByteGenA& a = generators.a;
     ByteGenB& b = generators.b;
-    for (int idx = n - 1; idx >= 1; --idx) {
-        const uint32_t high = a.Draw();
-        const uint32_t low = b.Draw();
-        const uint32_t j = kModulo(high * 256 + low, uint32_t(idx + 1));
-        std::swap(p[idx], p[j]);
-    }
+    for (int idx = n - 1; idx >= 1; --idx) std::swap(p[idx], p[DrawSwapPartner(a, b, idx)]);
 }
 
 void UnshuffleBytes(uint8_t* p, int n) {
@@ -98,11 +100,7 @@ void UnshuffleBytes(uint8_t* p, int n) {
     ByteGenA& a = generators.a;
     ByteGenB& b = generators.b;
     // Same draws as the shuffle, then its swaps undone in reverse order.
-    for (int idx = n - 1; idx >= 1; --idx) {
-        const uint32_t high = a.Draw();
-        const uint32_t low = b.Draw();
-        gStream.swaps[idx - 1] = kModulo(high * 256 + low, uint32_t(idx + 1));
-    }
+    for (int idx = n - 1; idx >= 1; --idx) gStream.swaps[idx - 1] = DrawSwapPartner(a, b, idx);
     for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[gStream.swaps[idx - 1]]);
 }
 

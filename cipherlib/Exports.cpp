@@ -16,7 +16,7 @@ int32_t vmr_dalb() {
     return 0;
 }
 
-int32_t vmr_oi(uint8_t* key, int32_t /*mode*/, int32_t seed) {
+int32_t vmr_oi(const uint8_t* key, int32_t /*mode*/, int32_t seed) {
     if (key == nullptr) return 0;
     vmr::KeySetUp(key, seed);
     return 0;

@@ -14,8 +14,8 @@ extern "C" {
 VMR_EXPORT int32_t vmr_alb() __asm__("_alb");
 // Zeroes and releases the work areas.
 VMR_EXPORT int32_t vmr_dalb() __asm__("_dalb");
-// Key set-up from 64 key bytes; mode is ignored; a non-zero seed reseeds the filler.
-VMR_EXPORT int32_t vmr_oi(uint8_t* key, int32_t mode, int32_t seed) __asm__("_oi");
+// Key set-up from 64 key bytes (only read); mode is ignored; a non-zero seed reseeds the filler.
+VMR_EXPORT int32_t vmr_oi(const uint8_t* key, int32_t mode, int32_t seed) __asm__("_oi");
 // Encrypts: bytes written, or -1 / -2 / -3 when filler, payload or check value did not fit.
 VMR_EXPORT int32_t vmr_eb(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) __asm__("_eb");
 // Decrypts (removes the check value from in): plaintext length, or -6 / -7 / -8 / -9 / -(20 + bad blocks).

@@ -18,7 +18,7 @@ class Window : public MessageWindow {
 public:
     SelfTestLink link;
     QString shownText;
-    std::array<QString, 3> slots;
+    std::array<QString, 3> names;
     std::array<QString, 3> sizes;
 
     SelfTestLink& selfTest() override { return link; }
@@ -28,12 +28,12 @@ public:
         shownText = text;
         return true;
     }
-    QString slotText(int slot) const override { return slots.at(size_t(slot)); }
-    void setSlotText(int slot, const QString& text) override { slots.at(size_t(slot)) = text; }
+    QString slotText(int slot) const override { return names.at(size_t(slot)); }
+    void setSlotText(int slot, const QString& text) override { names.at(size_t(slot)) = text; }
     void showSlotSize(int slot, const QString& caption) override { sizes.at(size_t(slot)) = caption; }
     void clearReceivedSlot(int slot) override
     {
-        slots.at(size_t(slot)).clear();
+        names.at(size_t(slot)).clear();
         sizes.at(size_t(slot)).clear();
     }
     QString selectedKeyEntry() const override
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ok = DecryptClipboardMessage(*window);
     fuzz::check(!desktop->ended, "the program was ended");
     fuzz::check(ok == desktop->shown.empty(), "success with a message, or failure without one");
-    for (const QString& name : window->slots)
+    for (const QString& name : window->names)
         fuzz::check(!name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..",
                     "a received file name points outside its folder");
     return 0;

@@ -18,7 +18,7 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== valgrind (cipher library)"
-for t in build/bin/cipherlib_tests; do
+for t in build/bin/cipherlib_tests build/bin/keywipe_tests; do
   [ -x "$t" ] || continue
   valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite -q "$t" --gtest_brief=1
 done

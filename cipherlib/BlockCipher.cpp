@@ -12,6 +12,8 @@
 
 namespace vmr {
 
+uint8_t gStoredDigest[16];
+
 namespace {
 
 constexpr int kFillerBase = 256;
@@ -43,6 +45,20 @@ void ClearAreas(int extent) {
 
 void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n); }
 
+// The additive mask: per byte a draw of B (the sign) then of A (the amount). The
+// generators are independent, so each gives its draws in runs.
+template <typename Apply>
+void ApplyMask(uint8_t* bytes, int length, Apply apply) {
+    uint8_t* signs = gStream.drawsB;
+    uint8_t* amounts = gStream.drawsA;
+    for (int at = 0; at < length; at += kMaxKeystream) {
+        const int n = std::min(kMaxKeystream, length - at);
+        gKey.genB.DrawRun(signs, n);
+        gKey.genA.DrawRun(amounts, n);
+        for (int i = 0; i < n; ++i) apply(bytes[at + i], signs[i], amounts[i]);
+    }
+}
+
 }  // namespace
 
 EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
@@ -62,14 +78,9 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
     }
     const int length = result.length;
 
-    {
-        LocalGenerators g;
-        for (int i = 0; i < length; ++i) {
-            const uint8_t sign = g.b.Draw();
-            const uint8_t amount = g.a.Draw();
-            payload[i] = uint8_t(sign % 3 != 0 ? payload[i] + amount : payload[i] - amount);
-        }
-    }
+    ApplyMask(payload, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
+        byte = uint8_t(sign % 3 != 0 ? byte + amount : byte - amount);
+    });
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -92,14 +103,9 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    {
-        LocalGenerators g;
-        for (int i = 0; i < length; ++i) {
-            const uint8_t sign = g.b.Draw();
-            const uint8_t amount = g.a.Draw();
-            mask[i] = uint8_t(sign % 3 != 0 ? -amount : amount);
-        }
-    }
+    ApplyMask(mask, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
+        byte = uint8_t(sign % 3 != 0 ? -amount : amount);
+    });
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -210,11 +216,10 @@ bool ReportBadBlock(Output& output, int counter, int produced) {
 }  // namespace
 
 int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
-    static uint8_t storedDigest[kDigestLength];
     Output output{out, std::max<int32_t>(outLen, 0)};
     inLen = std::max<int32_t>(inLen, 0);
     // Each ciphertext brings its own check value; none is taken over from an earlier call.
-    std::memset(storedDigest, 0, sizeof storedDigest);
+    std::memset(gStoredDigest, 0, sizeof gStoredDigest);
     if (inLen > 0 && !AreasReady()) {
         WipeKeyCopy();
         return -7;
@@ -286,7 +291,7 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
                 result = -6;
                 break;
             }
-            std::memcpy(storedDigest, in + position, kDigestLength);
+            std::memcpy(gStoredDigest, in + position, kDigestLength);
             if (inLen - position == kDigestLength) {
                 position = inLen;
             } else {
@@ -304,7 +309,7 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
 
     uint8_t digest[kDigestLength];
     Md5Digest(out, size_t(output.count), digest);
-    return std::memcmp(digest, storedDigest, kDigestLength) == 0 ? output.count : -9;
+    return std::memcmp(digest, gStoredDigest, kDigestLength) == 0 ? output.count : -9;
 }
 
 }  // namespace vmr

@@ -10,6 +10,9 @@ constexpr int kChunkStart = 8192;
 constexpr int kMaxPayload = 10232;
 constexpr int kMaxBadBlocks = 9;
 
+// The check value read from the last ciphertext decrypted.
+extern uint8_t gStoredDigest[16];
+
 struct EncryptedPayload {
     int length;  // L
     int flag;    // 1 when compressed

@@ -13,7 +13,10 @@ struct ByteGenA {
     uint32_t position = 3;  // 3 means "step before the next draw"
 
     static uint32_t Step(uint32_t s) {
-        const uint32_t next = 16807u * (s % 127773u) - 2836u * (s / 127773u);
+        // 16807 * (s mod 127773) - 2836 * (s div 127773) in 32 bits, with one
+        // multiplication less on the chain: 16807 * 127773 + 2836 = 0x7FFFFFFF.
+        const uint32_t quotient = s / 127773u;
+        const uint32_t next = 16807u * s - quotient * 0x7FFFFFFFu;
         return next == 0 ? 0x7FFFFFFFu : next;
     }
     uint8_t Draw() {
@@ -22,6 +25,18 @@ struct ByteGenA {
             position = 0;
         }
         return static_cast<uint8_t>(state >> (8 * position++));
+    }
+    // The next n draws into out, a whole step at a time where the position allows.
+    void DrawRun(uint8_t* out, int n) {
+        int i = 0;
+        for (; i < n && position != 3; ++i) out[i] = Draw();
+        for (; n - i >= 3; i += 3) {
+            state = Step(state);
+            out[i] = uint8_t(state);
+            out[i + 1] = uint8_t(state >> 8);
+            out[i + 2] = uint8_t(state >> 16);
+        }
+        for (; i < n; ++i) out[i] = Draw();
     }
 };
 
@@ -38,6 +53,18 @@ struct ByteGenB {
             position = 1;
         }
         return static_cast<uint8_t>(state >> (8 * position++));
+    }
+    // The next n draws into out, a whole step at a time where the position allows.
+    void DrawRun(uint8_t* out, int n) {
+        int i = 0;
+        for (; i < n && position != 4; ++i) out[i] = Draw();
+        for (; n - i >= 3; i += 3) {
+            state = Step(state);
+            out[i] = uint8_t(state >> 8);
+            out[i + 1] = uint8_t(state >> 16);
+            out[i + 2] = uint8_t(state >> 24);
+        }
+        for (; i < n; ++i) out[i] = Draw();
     }
 };
 

@@ -6,36 +6,40 @@ namespace vmr {
 
 namespace {
 
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadLittleEndian(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+inline uint32_t RotateLeft(uint32_t x, int n) {
+  return (x << n) | (x >> (32 - n));
 }
 
-inline void StoreLittleEndian(uint32_t v, uint8_t* p) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+inline uint32_t LoadLittleEndian(const uint8_t *p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+         uint32_t(p[3]) << 24;
 }
 
-#define VMR_MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);             \
-    a = b + RotateLeft(a, s)
+inline void StoreLittleEndian(uint32_t v, uint8_t *p) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+#define VMR_MD5_STEP(f, a, b, c, d, x, t, s)                                   \
+  a += f(b, c, d) + (x) + (t);                                                 \
+  a = b + RotateLeft(a, s)
 
 #define VMR_MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define VMR_MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define VMR_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define VMR_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
-}  // namespace
-
-Md5::Md5() : state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} {}
-
-void Md5::Transform(const uint8_t block[64]) {
+// Hashes whole 64-byte blocks with the state held in locals from the first
+// block to the last.
+void HashBlocks(uint32_t state[4], const uint8_t *block, size_t blocks) {
+  uint32_t a0 = state[0], b0 = state[1], c0 = state[2], d0 = state[3];
+  for (; blocks > 0; --blocks, block += 64) {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+    for (int i = 0; i < 16; ++i)
+      x[i] = LoadLittleEndian(block + 4 * i);
+    uint32_t a = a0, b = b0, c = c0, d = d0;
 
     VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
     VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
@@ -105,50 +109,78 @@ void Md5::Transform(const uint8_t block[64]) {
     VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
     VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
 
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
+    a0 += a;
+    b0 += b;
+    c0 += c;
+    d0 += d;
+  }
+  state[0] = a0;
+  state[1] = b0;
+  state[2] = c0;
+  state[3] = d0;
 }
 
-void Md5::Update(const uint8_t* data, size_t length) {
-    if (length == 0) return;
-    size_t used = byteCount_ % 64;
-    byteCount_ += length;
-    if (used != 0) {
-        const size_t room = 64 - used;
-        if (length < room) {
-            std::memcpy(buffer_ + used, data, length);
-            return;
-        }
-        std::memcpy(buffer_ + used, data, room);
-        Transform(buffer_);
-        data += room;
-        length -= room;
+} // namespace
+
+Md5::Md5() : state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} {}
+
+void Md5::Transform(const uint8_t block[64]) { HashBlocks(state_, block, 1); }
+
+void Md5::Update(const uint8_t *data, size_t length) {
+  if (length == 0)
+    return;
+  size_t used = byteCount_ % 64;
+  byteCount_ += length;
+  if (used != 0) {
+    const size_t room = 64 - used;
+    if (length < room) {
+      std::memcpy(buffer_ + used, data, length);
+      return;
     }
-    for (; length >= 64; data += 64, length -= 64) Transform(data);
-    std::memcpy(buffer_, data, length);
+    std::memcpy(buffer_ + used, data, room);
+    Transform(buffer_);
+    data += room;
+    length -= room;
+  }
+  HashBlocks(state_, data, length / 64);
+  data += length / 64 * 64;
+  std::memcpy(buffer_, data, length % 64);
 }
 
 void Md5::Final(uint8_t digest[16]) {
-    const uint64_t bitCount = byteCount_ * 8;
-    size_t used = byteCount_ % 64;
-    buffer_[used++] = 0x80;
-    if (used > 56) {
-        std::memset(buffer_ + used, 0, 64 - used);
-        Transform(buffer_);
-        used = 0;
-    }
-    std::memset(buffer_ + used, 0, 56 - used);
-    for (int i = 0; i < 8; ++i) buffer_[56 + i] = uint8_t(bitCount >> (8 * i));
+  const uint64_t bitCount = byteCount_ * 8;
+  size_t used = byteCount_ % 64;
+  buffer_[used++] = 0x80;
+  if (used > 56) {
+    std::memset(buffer_ + used, 0, 64 - used);
     Transform(buffer_);
-    for (int i = 0; i < 4; ++i) StoreLittleEndian(state_[i], digest + 4 * i);
+    used = 0;
+  }
+  std::memset(buffer_ + used, 0, 56 - used);
+  for (int i = 0; i < 8; ++i)
+    buffer_[56 + i] = uint8_t(bitCount >> (8 * i));
+  Transform(buffer_);
+  for (int i = 0; i < 4; ++i)
+    StoreLittleEndian(state_[i], digest + 4 * i);
 }
 
-void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
-    Md5 md5;
-    md5.Update(data, length);
-    md5.Final(digest);
+void Md5Digest(const uint8_t *data, size_t length, uint8_t digest[16]) {
+  // One pass over the whole run, then the padded tail from a local block pair.
+  uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+  const size_t whole = length / 64;
+  HashBlocks(state, data, whole);
+  const size_t rest = length % 64;
+  uint8_t tail[128] = {};
+  std::memcpy(tail, data + whole * 64, rest);
+  tail[rest] = 0x80;
+  const size_t tailLength = rest < 56 ? 64 : 128;
+  const uint64_t bitCount = uint64_t(length) * 8;
+  for (int i = 0; i < 8; ++i)
+    tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
+  HashBlocks(state, tail, tailLength / 64);
+  explicit_bzero(tail, sizeof tail);
+  for (int i = 0; i < 4; ++i)
+    StoreLittleEndian(state[i], digest + 4 * i);
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -13,6 +13,7 @@ namespace {
 
 int32_t readyFlag = 0;
 uint8_t* mapping = nullptr;
+ReleaseObserver releaseObserver = nullptr;
 
 // Every area in one page-aligned mapping, each slice aligned for its type.
 struct Layout {
@@ -46,6 +47,8 @@ bool AreasReady() { return readyFlag != 0; }
 
 size_t WorkAreaBytes() { return MappedBytes(); }
 
+void ObserveRelease(ReleaseObserver observer) { releaseObserver = observer; }
+
 int32_t ObtainWorkAreas() {
     // A second call keeps the areas it already holds instead of leaking them.
     if (readyFlag) return 1;
@@ -74,6 +77,7 @@ void ReleaseWorkAreas() {
     if (!readyFlag) return;
     const size_t bytes = MappedBytes();
     explicit_bzero(mapping, bytes);
+    if (releaseObserver != nullptr) releaseObserver(mapping, bytes);
     munlock(mapping, bytes);
     munmap(mapping, bytes);
     mapping = nullptr;

@@ -32,7 +32,10 @@ bool AreasReady();
 int32_t ObtainWorkAreas();
 // Zeroes and releases the areas; does nothing when they are not held.
 void ReleaseWorkAreas();
-// The whole mapping behind the areas (for the zeroing test and the memory figure).
+// Bytes of the one mapping that holds every area.
 size_t WorkAreaBytes();
+// Hears of the mapping once it is zeroed, just before it is released.
+using ReleaseObserver = void (*)(const uint8_t* areas, size_t bytes);
+void ObserveRelease(ReleaseObserver observer);
 
 }  // namespace vmr

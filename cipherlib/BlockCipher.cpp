@@ -53,8 +53,7 @@ void ApplyMask(uint8_t* bytes, int length, Apply apply) {
     uint8_t* amounts = gStream.drawsA;
     for (int at = 0; at < length; at += kMaxKeystream) {
         const int n = std::min(kMaxKeystream, length - at);
-        gKey.genB.DrawRun(signs, n);
-        gKey.genA.DrawRun(amounts, n);
+        DrawRuns(gKey.genA, amounts, gKey.genB, signs, n);
         for (int i = 0; i < n; ++i) apply(bytes[at + i], signs[i], amounts[i]);
     }
 }

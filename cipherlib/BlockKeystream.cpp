@@ -31,8 +31,7 @@ constexpr FastModulo kModulo;
 void DrawSwapPartners(int n, uint32_t* partners) {
     uint8_t* high = gStream.drawsA;
     uint8_t* low = gStream.drawsB;
-    gKey.genA.DrawRun(high, n - 1);
-    gKey.genB.DrawRun(low, n - 1);
+    DrawRuns(gKey.genA, high, gKey.genB, low, n - 1);
     for (int t = 0; t < n - 1; ++t) {
         const int idx = n - 1 - t;
         partners[t] = kModulo(uint32_t(high[t]) * 256 + low[t], uint32_t(idx + 1));

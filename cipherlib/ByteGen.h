@@ -68,6 +68,25 @@ struct ByteGenB {
     }
 };
 
+// n draws of each generator at once: their two step chains overlap in one loop.
+inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int n) {
+    int i = 0, j = 0;
+    for (; i < n && a.position != 3; ++i) outA[i] = a.Draw();
+    for (; j < n && b.position != 4; ++j) outB[j] = b.Draw();
+    for (; n - i >= 3 && n - j >= 3; i += 3, j += 3) {
+        a.state = ByteGenA::Step(a.state);
+        b.state = ByteGenB::Step(b.state);
+        outA[i] = uint8_t(a.state);
+        outA[i + 1] = uint8_t(a.state >> 8);
+        outA[i + 2] = uint8_t(a.state >> 16);
+        outB[j] = uint8_t(b.state >> 8);
+        outB[j + 1] = uint8_t(b.state >> 16);
+        outB[j + 2] = uint8_t(b.state >> 24);
+    }
+    a.DrawRun(outA + i, n - i);
+    b.DrawRun(outB + j, n - j);
+}
+
 // The classic C-library rand()/srand() pair: 15-bit values, state per thread,
 // starting at 1. It never shapes anything the decrypting side must reproduce.
 void SeedLibRand(uint32_t seed);

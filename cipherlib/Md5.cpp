@@ -164,7 +164,7 @@ void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
     HashBlocks(state, data, whole);
     const size_t rest = length % 64;
     uint8_t tail[128] = {};
-    std::memcpy(tail, data + whole * 64, rest);
+    if (rest > 0) std::memcpy(tail, data + whole * 64, rest);  // data may be null when empty
     tail[rest] = 0x80;
     const size_t tailLength = rest < 56 ? 64 : 128;
     const uint64_t bitCount = uint64_t(length) * 8;

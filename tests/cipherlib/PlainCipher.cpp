@@ -240,7 +240,7 @@ struct Output {
     int32_t count = 0;
     bool Put(const uint8_t* data, int32_t n) {
         const int32_t fits = std::max(0, std::min(n, room - count));
-        std::memcpy(out + count, data, size_t(fits));
+        if (fits > 0) std::memcpy(out + count, data, size_t(fits));
         count += fits;
         return fits == n;
     }
@@ -254,7 +254,7 @@ void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
     for (; i + 64 <= length; i += 64) Md5Block(h, data + i);
     uint8_t tail[128] = {};
     const size_t rest = length - i;
-    std::memcpy(tail, data + i, rest);
+    if (rest > 0) std::memcpy(tail, data + i, rest);
     tail[rest] = 0x80;
     const size_t total = rest + 1 + 8 <= 64 ? 64 : 128;
     for (int b = 0; b < 8; ++b) tail[total - 8 + size_t(b)] = uint8_t(uint64_t(length) * 8 >> (8 * b));

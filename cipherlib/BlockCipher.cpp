@@ -60,11 +60,9 @@ void ApplyMask(uint8_t* bytes, int length, Apply apply) {
 
 }  // namespace
 
-EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* aux = gAreas.AuxArea;
-
-    std::rotate(payload, payload + rotation, payload + chunkLength);
 
     EncryptedPayload result{chunkLength, 0};
     const int compressed = LzwCompress(payload, chunkLength, width, aux);
@@ -121,14 +119,19 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
 
     for (int i = 0; i < length; ++i) payload[i] = uint8_t(payload[i] + mask[i]);
 
+    // The block's bytes end up in AuxArea, from where they go back rotated right.
+    uint8_t* aux = gAreas.AuxArea;
     if (flag == 1) {
         RotateRight(payload, length, length / 3);
-        const LzwExpansion expanded = LzwExpand(payload, length, width, gAreas.AuxArea, kExpansionLimit);
+        const LzwExpansion expanded = LzwExpand(payload, length, width, aux, kExpansionLimit);
         if (expanded.result < 0) return {false, expanded.produced};
         length = expanded.result;
-        std::memcpy(payload, gAreas.AuxArea, size_t(length));
+    } else {
+        std::memcpy(aux, payload, size_t(length));
     }
-    RotateRight(payload, length, int(rotation % uint32_t(length)));
+    const int by = int(rotation % uint32_t(length));
+    std::memcpy(payload, aux + length - by, size_t(by));
+    std::memcpy(payload + by, aux, size_t(length - by));
     return {true, length};
 }
 
@@ -160,17 +163,18 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         for (int i = 0; i < 8; ++i) chunk -= b.Draw();
         for (int i = 0; i < 8; ++i) chunk += a.Draw();
         chunk = std::min(chunk, inLen - position);
-        std::memcpy(gAreas.PayloadArea, in + position, size_t(chunk));
-        position += chunk;
-
         const uint32_t rotationHigh = b.Draw();
         const uint32_t rotationLow = a.Draw();
         const int rotation = int((rotationHigh * 256 + rotationLow) % uint32_t(chunk));
+        // The chunk arrives rotated left: byte R of it first.
+        std::memcpy(gAreas.PayloadArea, in + position + rotation, size_t(chunk - rotation));
+        std::memcpy(gAreas.PayloadArea + chunk - rotation, in + position, size_t(rotation));
+        position += chunk;
         const int width = b.Draw() % 3 + 10;
         const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw();
         const uint8_t o = a.Draw(), r = b.Draw(), t = a.Draw();
 
-        const EncryptedPayload payload = EncryptBlockPayload(chunk, rotation, width);
+        const EncryptedPayload payload = EncryptBlockPayload(chunk, width);
         extent = std::max({extent, chunk, payload.length});
         const uint8_t lo = uint8_t((payload.length & 0xFF) ^ h);
         const uint8_t hi = uint8_t((payload.length >> 8) ^ (payload.flag << 7) ^ l);

@@ -18,9 +18,9 @@ struct EncryptedPayload {
     int flag;    // 1 when compressed
 };
 
-// Transforms the chunk PayloadArea[0..c) in place: rotation, compression,
+// Transforms the chunk PayloadArea[0..c), already rotated, in place: compression,
 // additive mask, keystream and shuffle per sub-block.
-EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width);
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width);
 
 struct DecryptedPayload {
     bool good;   // false when expansion failed: a bad block

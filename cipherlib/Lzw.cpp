@@ -86,7 +86,7 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
     uint32_t current = s[0];
     int currentLength = 1;   // bytes of the string being matched
     int longestString = 1;   // longest string the dictionary holds
-    int nextCheck = 256;
+    int nextCheck = 64;
     bool failed = false;
     for (int k = 1; k < n; ++k) {
         const uint32_t ch = s[k];
@@ -115,7 +115,7 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
         current = ch;
         currentLength = 1;
         if (k >= nextCheck) {
-            nextCheck = k + 256;
+            nextCheck = k + 64;
             // Later strings are at most one byte longer per code still to assign.
             const int longest = longestString + int(lastCode + 1 - nextCode);
             if (FailureIsCertain(writer, 1 + n - (k + 1), longest, limit)) {

@@ -15,9 +15,13 @@ struct ByteGenA {
     static uint32_t Step(uint32_t s) {
         // 16807 * (s mod 127773) - 2836 * (s div 127773) in 32 bits, with one
         // multiplication less on the chain: 16807 * 127773 + 2836 = 0x7FFFFFFF.
+        // Times 0x7FFFFFFF is a shift and a subtraction; the zero case is rare enough
+        // for a branch, which keeps it off the chain of steps.
         const uint32_t quotient = s / 127773u;
-        const uint32_t next = 16807u * s - quotient * 0x7FFFFFFFu;
-        return next == 0 ? 0x7FFFFFFFu : next;
+        const uint32_t next = 16807u * s + quotient - (quotient << 31);
+        if (next == 0) [[unlikely]]
+            return 0x7FFFFFFFu;
+        return next;
     }
     uint8_t Draw() {
         if (position == 3) {

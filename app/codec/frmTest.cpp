@@ -172,7 +172,7 @@ void frmTest::reject()
 
 void frmTest::Form_Activate()
 {
-    frmMain& m = main();
+    const frmMain& m = main();
     move(m.pos() + QPoint(0, twipsToPixels(5400)));
     resize(m.width(), twipsToPixels(1500));
 

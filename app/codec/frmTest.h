@@ -88,7 +88,8 @@ private:
     // The armoured block surrounded at random by sentences and line breaks; the number
     // of characters put before it.
     qsizetype DecorateArmouredText();
-    // Back to encrypt mode with the status labels shown and the text box empty.
+    // The status labels shown again and, once no round runs, the user's message back as
+    // it was when the window opened.
     void RestoreMainWindow();
     void SetAppendedFilesLabel();
 

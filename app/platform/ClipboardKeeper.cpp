@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
 #include <QThread>
 
 #ifdef VMR_HAVE_XCB
@@ -78,6 +80,17 @@ pid_t StartHolder(const QByteArray& armour, const QString& program)
 
 } // namespace
 
+bool OwnsClipboardNow()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Qt gives its own data only while the X server names this process the owner, and
+    // otherwise a stand-in that fetches from the owner: plain QMimeData means it is ours.
+    // Qt's owner flag alone can lag: a taker whose request carried the very time of ours
+    // has its notice dropped as stale.
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    return clipboard->ownsClipboard() && data && data->metaObject() == &QMimeData::staticMetaObject;
+}
+
 bool ClipboardManagerRuns()
 {
 #ifdef VMR_HAVE_XCB
@@ -109,7 +122,7 @@ pid_t KeepArmourOnClipboard(const QString& armour, const QString& program)
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Only what velmora itself put there, and only while it is still velmora's: the user
     // may have copied something else since, here or in another program.
-    if (armour.isEmpty() || !clipboard->ownsClipboard() || clipboard->text() != armour)
+    if (armour.isEmpty() || !OwnsClipboardNow() || clipboard->text() != armour)
         return 0;
     if (ClipboardManagerRuns())
         return 0;
@@ -118,7 +131,7 @@ pid_t KeepArmourOnClipboard(const QString& armour, const QString& program)
         return 0;
     // Until the holder owns it, the clipboard still needs velmora.
     const QDeadlineTimer deadline(HandOverMs);
-    while (clipboard->ownsClipboard() && !deadline.hasExpired()) {
+    while (OwnsClipboardNow() && !deadline.hasExpired()) {
         QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
@@ -141,13 +154,17 @@ int HoldClipboard(int argc, char** argv)
         return 1;
 
     QGuiApplication app(argc, argv);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QString::fromLatin1(armour));
-    if (!clipboard->ownsClipboard())
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(armour));
+    if (!OwnsClipboardNow())
         return 1;
-    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+    const auto endWhenTaken = [] {
+        if (!OwnsClipboardNow())
             QCoreApplication::quit();
-    });
+    };
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &app, endWhenTaken);
+    // A change the notice missed is found within a second.
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &app, endWhenTaken);
+    check.start(1000);
     return app.exec();
 }

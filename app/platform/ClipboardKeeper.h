@@ -18,6 +18,9 @@ inline constexpr char HoldClipboardArgument[] = "--hold-clipboard";
 // The holder's process id, or 0 when none was started.
 pid_t KeepArmourOnClipboard(const QString& armour, const QString& program);
 
+// True when the clipboard holds text this process put there, as the desktop sees it now.
+bool OwnsClipboardNow();
+
 // True when a clipboard manager runs on the desktop (X11 only).
 bool ClipboardManagerRuns();
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <sys/wait.h>
 
@@ -41,9 +42,13 @@ QString ReadWithXclip()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// The process has ended (Qt's own child handling may have collected it already).
 bool Ended(pid_t pid)
 {
-    return WaitFor([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
+    return WaitFor([pid] {
+        const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
 }
 
 class ClipboardKeeperTest : public ::testing::Test {
@@ -61,12 +66,12 @@ protected:
 TEST_F(ClipboardKeeperTest, TheArmourStaysOnTheClipboardUntilAnotherProgramSetsIt)
 {
     QtDesktop().clipboardSetText(Armour);
-    ASSERT_TRUE(clipboard->ownsClipboard());
+    ASSERT_TRUE(OwnsClipboardNow());
     ASSERT_FALSE(ClipboardManagerRuns());
 
     const pid_t holder = KeepArmourOnClipboard(Armour, Velmora());
     ASSERT_GT(holder, 0);
-    EXPECT_FALSE(clipboard->ownsClipboard());  // the holder has it now
+    EXPECT_FALSE(OwnsClipboardNow());  // the holder has it now
     EXPECT_EQ(ReadWithXclip(), Armour);
 
     // Another program copies something: the holder's work is done.

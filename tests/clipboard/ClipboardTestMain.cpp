@@ -67,7 +67,8 @@ void StopXServer(XServer& server)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    XServer server = StartXServer();
+    // Listing the tests needs no X server.
+    XServer server = ::testing::GTEST_FLAG(list_tests) ? XServer() : StartXServer();
     running = !server.display.isEmpty();
     if (running) {
         qputenv("DISPLAY", server.display.toLatin1());

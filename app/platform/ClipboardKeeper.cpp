@@ -58,6 +58,8 @@ pid_t StartHolder(const QByteArray& armour, const QString& program)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
+    // Nothing of velmora's reaches the holder but the pipe: no sockets, no open files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own session: closing the terminal velmora was started from does not end it.

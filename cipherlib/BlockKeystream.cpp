@@ -15,16 +15,17 @@ KeystreamState gStream;
 
 namespace {
 
-// x mod d for the shuffle's moduli 2..400 without a division (Lemire's method:
-// exact for every 32-bit x and d).
+// x mod d for the shuffle's 16-bit numbers and moduli 2..400 without a division
+// (Lemire's method: with numerator and divisor below 2^16, 32 bits of fraction make
+// it exact, and both products stay within 64 bits).
 struct FastModulo {
-    uint64_t magic[kMaxKeystream + 1] = {};
+    uint32_t magic[kMaxKeystream + 1] = {};
     constexpr FastModulo() {
-        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1;
+        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT32_C(0xFFFFFFFF) / d + 1;
     }
     uint32_t operator()(uint32_t x, uint32_t d) const {
-        const uint64_t low = magic[d] * x;
-        return uint32_t((static_cast<unsigned __int128>(low) * d) >> 64);
+        const uint32_t low = magic[d] * x;
+        return uint32_t((uint64_t(low) * d) >> 32);
     }
 };
 constexpr FastModulo kModulo;

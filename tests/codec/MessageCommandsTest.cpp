@@ -386,8 +386,8 @@ TEST_F(MessageCommandsTest, TheClipboardLabelFollowsEveryChangeOfTheClipboard)
 {
     // Another program copies: line breaks count as CR LF, as in the text box's label.
     struct Case { QString clip; QString label; } const cases[] = {
-        {"one\ntwo", InsertCount(GetText(27), 9)},
-        {"one\r\ntwo", InsertCount(GetText(27), 9)},
+        {"one\ntwo", InsertCount(GetText(27), 8)},
+        {"one\r\ntwo", InsertCount(GetText(27), 8)},
         {"x", GetText(26)},
         {"", GetText(213)},
     };

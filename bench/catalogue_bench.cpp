@@ -1,6 +1,6 @@
 // Program texts: reading the shipped catalogue, and one lookup as every caption makes it.
 #include "Catalogue.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Encrypting and decrypting a message of the largest size through the program's own path:
 // envelope from the text and files on disk, encryption, armour; then finding the block in
 // mail text, unarmouring, decryption and the split.
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Extraction.h"
 #include "outside/Vmr.h"

@@ -1,6 +1,6 @@
 // Key list costs that grow with the list: its plaintext both ways, storing and
 // fetching it through the cipher, the checksum shown while typing, and undo.
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "keys/CB_Man.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"

@@ -4,7 +4,7 @@
 // never read or write outside a buffer, and every received file name must be safe to
 // offer for saving.
 #include "FuzzSupport.h"
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/MessageWindow.h"
 #include "outside/Vmr.h"

@@ -1,14 +1,14 @@
 #include "codec/EncDecMsg.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/CryptData.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
 #include "platform/Desktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "codec/Extraction.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 
 void TrimControlChars(QByteArray& s)
 {

@@ -1,11 +1,11 @@
 #include "keys/KeyfileCrypt.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
-#include "keys/Wipe.h"
-#include "shell/ProgramText.h"
+#include "crypt/Wipe.h"
+#include "text/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "support/FileProc.h"
 
 #include "platform/Desktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
 

@@ -1,7 +1,7 @@
 // GetText and LoadProgramText: the loader's messages as the user sees them, lookups in
 // both languages through the real library, and the count placeholder.
 #include "platform/ScriptedDesktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Shared set-up of the codec tests that go through the real cipher library and catalogue:
 // the library's work areas, the English catalogue and locale, a scripted desktop, and a
 // plain stand-in for the main window's message controls.
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/MessageWindow.h"
 #include "platform/ScriptedDesktop.h"
 

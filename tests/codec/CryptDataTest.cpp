@@ -1,7 +1,7 @@
 // The wrapper around the cipher library's key set-up, encryption and decryption.
 #include "CodecFixture.h"
 
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 
 class CryptDataTest : public CodecTest {};
 

@@ -3,14 +3,14 @@
 // decrypted and split back into the window.
 #include "CodecFixture.h"
 
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "codec/Extraction.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 
 #include <QFile>

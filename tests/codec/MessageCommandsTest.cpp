@@ -4,10 +4,10 @@
 
 #include "codec/EncDecMsg.h"
 #include "codec/SizeText.h"
-#include "codec/frmTest.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "ui/frmTest.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 #include "support/AtomicFileFaults.h"
 
 #include <QApplication>

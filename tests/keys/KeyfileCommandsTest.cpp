@@ -1,7 +1,7 @@
 #include "KeyWindowFixture.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
 #include "keys/KeyfileText.h"

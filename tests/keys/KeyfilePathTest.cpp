@@ -1,6 +1,6 @@
 #include "KeyWindowFixture.h"
 
-#include "keys/KeyWindows.h"
+#include "ui/KeyWindows.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The window tests run with a throw-away home, data and config folder, so nothing
 // they store or read touches the user's real files.
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

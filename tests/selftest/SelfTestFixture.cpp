@@ -1,8 +1,8 @@
 #include "SelfTestFixture.h"
 
 #include "outside/Vmr.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

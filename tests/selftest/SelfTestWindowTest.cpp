@@ -3,11 +3,11 @@
 #include "SelfTestFixture.h"
 #include "ScriptedUniform.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/SizeText.h"
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -3,7 +3,7 @@
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
 #include "shell/TextboxText.h"
-#include "shell/frmHelp.h"
+#include "ui/frmHelp.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
 

@@ -3,10 +3,10 @@
 // private HOME and XDG folders per test, the scripted desktop, and a main window whose
 // cipher library start and release are counted.
 #include "platform/ScriptedDesktop.h"
-#include "shell/Language.h"
-#include "shell/ProgramText.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
 #include "support/Registry.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QByteArray>

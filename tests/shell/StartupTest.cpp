@@ -1,5 +1,5 @@
 #include "ShellTestSupport.h"
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 
 #include "outside/OutsideLibraryError.h"
 #include "shell/ParametersFile.h"

@@ -1,9 +1,9 @@
 #include "ShellTestSupport.h"
 
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
+#include "ui/ClickLabel.h"
 #include "shell/TextboxText.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

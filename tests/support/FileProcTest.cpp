@@ -4,7 +4,7 @@
 
 #include "outside/SharedLibrary.h"
 #include "platform/ScriptedDesktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/Registry.h"
 
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include "EnvironmentGuard.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: mode options, text box, the three file slots, message buttons,
 // key box and key buttons, language box, status labels, Help and Quit.
-// Its controls and state are public: the message commands (codec/frmMain_messages.cpp),
-// the key commands (keys/frmMain_keys.cpp) and the other windows work on them directly.
+// Its controls and state are public: the message commands (frmMain_messages.cpp),
+// the key commands (frmMain_keys.cpp) and the other windows work on them directly.
 #include "platform/CommonDialog.h"
 
 #include <QByteArray>
@@ -93,7 +93,7 @@ public:
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
     // The codec's program-wide strings (MessageWorkBuffer and the others) live in
-    // codec/CodecStrings.h.
+    // crypt/MessageBuffers.h.
     static constexpr qsizetype MessageWorkBufferSize = MaxMessageSize * 3 / 2;
 
     // Where the keyfile of an earlier release was kept.
@@ -140,7 +140,7 @@ public:
     void Clock_Timer();
     void cmdHelp_Click();
 
-    // ---- key commands (keys/frmMain_keys.cpp) ----
+    // ---- key commands (frmMain_keys.cpp) ----
     void cmdEncryptStoredKeys_Click();   // also the store offered by Quit
     void cmdDecryptStoredKeys_Click();   // also the start-up fetch
     void cmdAddKey_Click();
@@ -159,7 +159,7 @@ public:
     // Captions of the key windows (key entry, key details, keyfile location).
     void SetKeyWindowsLanguageDependentText();
 
-    // ---- message commands (codec/frmMain_messages.cpp) ----
+    // ---- message commands (frmMain_messages.cpp) ----
     void optEncrypt_Click();
     void optDecrypt_Click();
     void cmdEncryptMessage_Click();

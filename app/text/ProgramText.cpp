@@ -1,5 +1,5 @@
 // Loading the program-text catalogue and looking texts up by number (libkitelib6).
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include "outside/Kitelib.h"
 #include "platform/Desktop.h"

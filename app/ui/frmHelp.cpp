@@ -1,10 +1,10 @@
-#include "shell/frmHelp.h"
+#include "ui/frmHelp.h"
 
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "shell/TextboxText.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

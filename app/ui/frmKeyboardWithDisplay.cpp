@@ -1,11 +1,11 @@
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/frmKeyboardWithDisplay.h"
 
 #include "keys/KeyListEntry.h"
-#include "keys/Wipe.h"
-#include "keys/frmKeyFrom.h"
+#include "crypt/Wipe.h"
+#include "ui/frmKeyFrom.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
 

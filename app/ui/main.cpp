@@ -1,6 +1,6 @@
 // velmora: encrypted e-mail through any mail program.
 #include "shell/CoreDumps.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 

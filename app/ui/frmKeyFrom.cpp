@@ -1,9 +1,9 @@
-#include "keys/frmKeyFrom.h"
+#include "ui/frmKeyFrom.h"
 
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -1,11 +1,11 @@
-#include "keys/frmSpecifyKeyfilePath.h"
+#include "ui/frmSpecifyKeyfilePath.h"
 
 #include "keys/KeyListEntry.h"
 #include "platform/CommonDialog.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
 

@@ -1,17 +1,17 @@
-#include "codec/frmTest.h"
+#include "ui/frmTest.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
-#include "codec/MainMessageWindow.h"
+#include "ui/MainMessageWindow.h"
 #include "codec/SizeText.h"
 #include "codec/TestGenerators.h"
 #include "keys/KeyRules.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 #include "support/Cp1252.h"
 
 #include <QCheckBox>

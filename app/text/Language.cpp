@@ -1,6 +1,6 @@
-#include "shell/Language.h"
+#include "text/Language.h"
 
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Registry.h"
 
 QString SettingsKeyPath;

@@ -1,10 +1,10 @@
-#include "keys/frmKeyDetails.h"
+#include "ui/frmKeyDetails.h"
 
 #include "keys/KeyListEntry.h"
-#include "keys/frmKeyFrom.h"
+#include "ui/frmKeyFrom.h"
 #include "platform/Twips.h"
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 #include "support/DatePr2.h"
 
 #include <QLabel>

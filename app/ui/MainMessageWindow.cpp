@@ -1,7 +1,7 @@
-#include "codec/MainMessageWindow.h"
+#include "ui/MainMessageWindow.h"
 
-#include "codec/frmTest.h"
-#include "shell/frmMain.h"
+#include "ui/frmTest.h"
+#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
 

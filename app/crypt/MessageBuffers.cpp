@@ -1,4 +1,4 @@
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 
 QByteArray MessageWorkBuffer;
 QByteArray EnvelopeText;

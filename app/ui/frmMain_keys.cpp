@@ -1,17 +1,17 @@
 // The key commands of the main window: store and fetch the key list, add, details,
 // delete, undo, hide/show, keyfile location, key count, and the key work's start-up hooks.
 // (InitKeyfilePath, the first-run keyfile path, lives with start-up in shell/.)
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include "keys/CB_Man.h"
-#include "keys/ComboDropDown.h"
-#include "keys/KeyWindows.h"
+#include "ui/ComboDropDown.h"
+#include "ui/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
-#include "keys/Wipe.h"
-#include "keys/frmKeyFrom.h"
-#include "keys/frmKeyboardWithDisplay.h"
+#include "crypt/Wipe.h"
+#include "ui/frmKeyFrom.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"

@@ -1,17 +1,17 @@
 // The message commands of the main window: mode switch, encrypt, decrypt, the three
 // file slots, copy from clipboard, the clickable size labels and the size-limit message.
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Extraction.h"
-#include "codec/MainMessageWindow.h"
+#include "ui/MainMessageWindow.h"
 #include "codec/SizeText.h"
-#include "codec/frmTest.h"
+#include "ui/frmTest.h"
 #include "keys/KeyListEntry.h"
 #include "platform/Desktop.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
 #include "support/AtomicFile.h"
 
 #include <QComboBox>

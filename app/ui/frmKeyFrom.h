@@ -2,7 +2,7 @@
 // The key rules component: the key lengths, the last checksum and digest shown,
 // the master key as last typed, and the key entry dialog it opens.
 #include "keys/KeyRules.h"
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/frmKeyboardWithDisplay.h"
 
 #include <QByteArray>
 #include <QPointer>

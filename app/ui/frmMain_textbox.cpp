@@ -1,12 +1,12 @@
 // The text box tools of the main window, its status labels and the Help command.
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include "platform/Desktop.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
 #include "shell/TextboxText.h"
-#include "shell/frmHelp.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 #include "support/FileProc.h"
 
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // Captions in the current language and the language switch of the main window.
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
-#include "shell/Language.h"
-#include "shell/ProgramText.h"
-#include "shell/frmHelp.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/ClickLabel.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QComboBox>
 #include <QPushButton>

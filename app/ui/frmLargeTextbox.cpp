@@ -1,10 +1,10 @@
-#include "shell/frmLargeTextbox.h"
+#include "ui/frmLargeTextbox.h"
 
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "shell/TextboxText.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QCloseEvent>
 #include <QEvent>

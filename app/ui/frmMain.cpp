@@ -1,10 +1,10 @@
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
-#include "shell/ClickLabel.h"
-#include "shell/frmHelp.h"
-#include "shell/frmLargeTextbox.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

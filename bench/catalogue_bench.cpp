@@ -29,7 +29,7 @@ BENCHMARK(BM_ParseShippedCatalogue);
 
 void BM_GetText(benchmark::State& state)
 {
-    if (!LoadProgramTextFrom(QStringLiteral(VMR_TEXT_DAT))) {
+    if (!LoadProgramTextFrom(QStringLiteral(VMR_TEXT_DAT)).isEmpty()) {
         state.SkipWithError("catalogue not loaded");
         return;
     }

@@ -1,7 +1,5 @@
 #include "codec/Extraction.h"
 
-#include "crypt/MessageBuffers.h"
-
 void TrimControlChars(QByteArray& s)
 {
     qsizetype first = 0;

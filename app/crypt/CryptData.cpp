@@ -1,6 +1,7 @@
 #include "crypt/CryptData.h"
 
 #include "crypt/MessageBuffers.h"
+#include "crypt/Wipe.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
 
@@ -15,14 +16,8 @@ bool CipherKeyBytes(const QString& key, QByteArray& bytes)
     return bytes.size() == 64;
 }
 
-void WipeBytes(QByteArray& bytes)
-{
-    if (!bytes.isEmpty())
-        explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
-    bytes.clear();
-}
-
-int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool encrypt)
+int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, const QString& key,
+              bool encrypt)
 {
     int r = 0;
     QByteArray keyCopy;
@@ -35,11 +30,11 @@ int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool 
             dataCopy = QByteArray(data.constData(), data.size());
             Vmr::oi(reinterpret_cast<const uint8_t*>(keyCopy.constData()), 1,
                     static_cast<int32_t>(data.size()));
-            RenewMessageWorkBuffer();
+            RenewMessageWorkBuffer(workBuffer);
             uint8_t* in = reinterpret_cast<uint8_t*>(dataCopy.data());
-            uint8_t* work = reinterpret_cast<uint8_t*>(MessageWorkBuffer.data());
+            uint8_t* work = reinterpret_cast<uint8_t*>(workBuffer.data());
             const int32_t inLen = static_cast<int32_t>(dataCopy.size());
-            const int32_t room = static_cast<int32_t>(MessageWorkBuffer.size());
+            const int32_t room = static_cast<int32_t>(workBuffer.size());
             r = encrypt ? Vmr::eb(in, inLen, work, room) : Vmr::db(in, inLen, work, room);
             if (r > room)
                 r = CryptOtherFailure;
@@ -49,12 +44,12 @@ int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool 
     } catch (...) {
         r = CryptOtherFailure;
     }
-    WipeBytes(keyCopy);
-    WipeBytes(dataCopy);
+    wipe(keyCopy);
+    wipe(dataCopy);
     if (r <= 0) {
         out.clear();
         return r;
     }
-    out = MessageWorkBuffer.left(r);
+    out = workBuffer.left(r);
     return r;
 }

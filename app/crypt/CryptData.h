@@ -1,6 +1,6 @@
 #pragma once
 // The one wrapper through which messages, the keyfile and the self-test encrypt and
-// decrypt: key set-up, then the cipher into MessageWorkBuffer.
+// decrypt: key set-up, then the cipher into the work buffer (MessageWorkBuffer).
 #include <QByteArray>
 #include <QString>
 
@@ -8,15 +8,14 @@
 inline constexpr int CryptOutOfMemory = -107;
 inline constexpr int CryptOtherFailure = -108;
 
-// data: the single-byte input; out: receives the result (empty on failure); key: the
-// 64-character cipher key; encrypt: true to encrypt, false to decrypt.
+// workBuffer: the library's output area, renewed here; data: the single-byte input; out:
+// receives the result (empty on failure); key: the 64-character cipher key; encrypt: true
+// to encrypt, false to decrypt.
 // Result: the number of bytes written to out (> 0), or 0, a negative library code,
 // CryptOutOfMemory or CryptOtherFailure.
-int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool encrypt);
+int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, const QString& key,
+              bool encrypt);
 
 // The cipher key as the 64 bytes the library reads; false when it is not exactly 64
 // single-byte characters.
 bool CipherKeyBytes(const QString& key, QByteArray& bytes);
-
-// Overwrites key material or plaintext copies before they are released.
-void WipeBytes(QByteArray& bytes);

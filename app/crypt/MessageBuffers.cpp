@@ -1,16 +1,9 @@
 #include "crypt/MessageBuffers.h"
 
-QByteArray MessageWorkBuffer;
-QByteArray EnvelopeText;
-QByteArray FileReadBuffer;
-QByteArray ArmouredText;
-QByteArray DecryptedEnvelope;
-std::array<QByteArray, 4> AttachedFileData;
-
-void RenewMessageWorkBuffer()
+void RenewMessageWorkBuffer(QByteArray& workBuffer)
 {
-    if (MessageWorkBuffer.size() != MessageWorkBufferSize)
-        MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');
+    if (workBuffer.size() != MessageWorkBufferSize)
+        workBuffer = QByteArray(MessageWorkBufferSize, '\0');
     else
-        MessageWorkBuffer.fill('\0');
+        workBuffer.fill('\0');
 }

@@ -2,7 +2,6 @@
 #include "text/ProgramText.h"
 
 #include "outside/Kitelib.h"
-#include "platform/Desktop.h"
 #include "support/Cp1252.h"
 
 #include <QCoreApplication>
@@ -71,7 +70,7 @@ QString ProgramTextLoadMessage(int32_t r, const QString& path)
     return QStringLiteral("Error ") + QString::number(r);
 }
 
-bool LoadProgramText(const QString& fileName)
+QString LoadProgramText(const QString& fileName)
 {
     QString folder = QCoreApplication::applicationDirPath();
     if (!folder.endsWith(QLatin1Char('/')))
@@ -79,23 +78,16 @@ bool LoadProgramText(const QString& fileName)
     return LoadProgramTextFrom(folder + fileName);
 }
 
-bool LoadProgramTextFrom(const QString& path)
+QString LoadProgramTextFrom(const QString& path)
 {
-    int32_t r = 0;
-    QString message;
     try {
         // File names go to the system in its own encoding; the catalogue's texts are 1252.
-        r = Kitelib::lt(QFile::encodeName(path).constData(), 0);
-        if (r > 0)
-            return true;
-        message = ProgramTextLoadMessage(r, path);
+        const int32_t r = Kitelib::lt(QFile::encodeName(path).constData(), 0);
+        return r > 0 ? QString() : ProgramTextLoadMessage(r, path);
     } catch (const OutsideLibraryError& e) {
         // Without the library there is no catalogue to take a message from.
-        message = QString::fromLocal8Bit(e.what());
+        return QString::fromLocal8Bit(e.what());
     }
-    desktop().messageBox(message, MsgIcon::Critical, MsgButtons::Ok, QString());
-    desktop().endProgram(1);
-    return false;
 }
 
 void SetStartupCompletedSource(std::function<bool()> source)

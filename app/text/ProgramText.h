@@ -19,12 +19,12 @@ extern int16_t LanguageIndex;
 constexpr int TextBufferLength = 1024;
 
 // Loads the catalogue file fileName (a bare name) from the program's own folder.
-// On failure shows the loader's message and ends the program; false tells the caller
-// to return at once (a scripted desktop records the end instead of ending).
-bool LoadProgramText(const QString& fileName);
+// Result: empty when it is loaded, else the loader's message, which the program shows
+// before it ends (there is no catalogue to go on with).
+QString LoadProgramText(const QString& fileName);
 
 // The same for a catalogue at a full path.
-bool LoadProgramTextFrom(const QString& path);
+QString LoadProgramTextFrom(const QString& path);
 
 // The message shown when loading the catalogue gives result r (0 or negative).
 QString ProgramTextLoadMessage(int32_t r, const QString& path);

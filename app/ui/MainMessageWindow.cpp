@@ -1,5 +1,6 @@
 #include "ui/MainMessageWindow.h"
 
+#include "platform/Desktop.h"
 #include "ui/frmTest.h"
 #include "ui/frmMain.h"
 
@@ -59,4 +60,12 @@ void MainMessageWindow::selectDecryptMode()
 {
     w.optDecrypt->setChecked(true);
     w.optDecrypt->repaint();
+}
+
+bool ShowMessageResult(const MessageResult& result)
+{
+    desktop().show(result.message);
+    if (result.endsProgram)
+        desktop().endProgram(1);
+    return result.ok();
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The main window as the message codec sees it.
+// The main window as the message codec sees it, and how the windows show what a codec
+// command ended with.
+#include "codec/EncDecMsg.h"
 #include "codec/MessageWindow.h"
 
 class frmMain;
@@ -21,3 +23,7 @@ public:
 private:
     frmMain& w;
 };
+
+// Shows the result's message through the desktop; an internal fault then ends the
+// program. True when the command succeeded.
+bool ShowMessageResult(const MessageResult& result);

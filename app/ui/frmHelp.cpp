@@ -3,7 +3,8 @@
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
 #include "text/ProgramText.h"
-#include "shell/TextboxText.h"
+#include "support/StrProc.h"
+#include "ui/TextboxText.h"
 #include "ui/frmMain.h"
 
 #include <QPlainTextEdit>

@@ -3,6 +3,7 @@
 // key box and key buttons, language box, status labels, Help and Quit.
 // Its controls and state are public: the message commands (frmMain_messages.cpp),
 // the key commands (frmMain_keys.cpp) and the other windows work on them directly.
+#include "crypt/MessageBuffers.h"
 #include "platform/CommonDialog.h"
 
 #include <QByteArray>
@@ -74,7 +75,6 @@ public:
     CommonDialog CommonDialog1;
 
     // ---- state ----
-    static constexpr int32_t MaxMessageSize = 102400;
     bool blnStartupCompleted = false;
     bool blnKeyListNotStored = false;
     bool blnKeyfilePathShown = false;
@@ -87,14 +87,13 @@ public:
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
     std::array<std::array<QString, 2>, 3> SlotFileNames;  // [slot][mode]
-    int32_t MinArmouredLength = 300;
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
-    // The codec's program-wide strings (MessageWorkBuffer and the others) live in
-    // crypt/MessageBuffers.h.
-    static constexpr qsizetype MessageWorkBufferSize = MaxMessageSize * 3 / 2;
+    // The strings a message passes through (MessageWorkBuffer, EnvelopeText, ArmouredText,
+    // ...), handed to the message codec, the self-test and the keyfile commands.
+    MessageBuffers buffers;
 
     // Where the keyfile of an earlier release was kept.
     static const QString DefaultLegacyKeyfilePath;
@@ -169,7 +168,6 @@ public:
     void cmdCopyFromClipboard_Click();
     void lblClipboard_Click();
     void lblTextbox_Click();
-    void TooLargeErrMsg(const QString& s);
     // Captions of the self-test window.
     void SetMessageWindowsLanguageDependentText();
 

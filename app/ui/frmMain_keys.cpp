@@ -1,6 +1,6 @@
 // The key commands of the main window: store and fetch the key list, add, details,
 // delete, undo, hide/show, keyfile location, key count, and the key work's start-up hooks.
-// (InitKeyfilePath, the first-run keyfile path, lives with start-up in shell/.)
+// (InitKeyfilePath, the first-run keyfile path, lives with start-up in frmMain_startup.cpp.)
 #include "ui/frmMain.h"
 
 #include "keys/CB_Man.h"
@@ -140,7 +140,7 @@ void frmMain::cmdEncryptStoredKeys_Click()
         return;
     }
     QByteArray ciphertext;
-    const int32_t r = EncryptKeyList(entries, prompt.typed, ciphertext);
+    const int32_t r = EncryptKeyList(buffers.MessageWorkBuffer, entries, prompt.typed, ciphertext);
     wipe(prompt.typed);
     if (r < 0) {
         desktop().messageBox(GetText(76), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
@@ -193,7 +193,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
     }
     std::vector<ListEntry> entries;
     bool complete = false;
-    const int32_t r = DecryptKeyList(content, prompt.typed, entries, complete);
+    const int32_t r = DecryptKeyList(buffers.MessageWorkBuffer, content, prompt.typed, entries, complete);
     wipe(content);
     wipe(prompt.typed);
     if (r <= 0) {

@@ -156,14 +156,14 @@ void frmMain::cmdEncryptMessage_Click()
     if (!KeySelected(*this))
         return;
     MainMessageWindow window(*this);
-    const int r = BuildAndEncryptMessage(window);
-    if (r <= 0)
+    const MessageResult result = BuildAndEncryptMessage(window, buffers);
+    if (!ShowMessageResult(result))
         return;
     // The armour is plain ASCII: the clipboard gets exactly its lines.
     desktop().clipboardClear();
-    desktop().clipboardSetText(QString::fromLatin1(ArmouredText));
+    desktop().clipboardSetText(QString::fromLatin1(buffers.ArmouredText));
     UpdateClipboardLabel();
-    desktop().messageBox(GetText(83) + QStringLiteral(" (") + FormatBytes(r, false)
+    desktop().messageBox(GetText(83) + QStringLiteral(" (") + FormatBytes(result.length, false)
                              + QStringLiteral(") ") + GetText(84) + CrLf + GetText(85),
                          MsgIcon::None, MsgButtons::Ok, GetText(86));
 }
@@ -172,18 +172,8 @@ void frmMain::cmdDecryptMessage_Click()
 {
     if (!KeySelected(*this))
         return;
-    const QString received = desktop().clipboardText();
-    if (received.isEmpty()) {
-        Warn(GetText(213), GetText(51));
-        return;
-    }
-    if (received.size() < MinArmouredLength) {
-        Warn(GetText(88), GetText(51));
-        return;
-    }
-    ArmouredText = ClipboardTextToBytes(received);
     MainMessageWindow window(*this);
-    if (DecryptClipboardMessage(window))
+    if (ShowMessageResult(DecryptClipboardMessage(window, buffers, desktop().clipboardText())))
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
 }
 
@@ -202,7 +192,7 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         const qint64 size = QFileInfo(path).size();
         const QString sizeText = FormatKilobytes(size);
         if (size > MaxMessageSize) {
-            TooLargeErrMsg(path + u' ' + GetText(49) + QStringLiteral(": ") + sizeText);
+            desktop().show(TooLargeMessage(path + u' ' + GetText(49) + QStringLiteral(": ") + sizeText));
             return;
         }
         if (size == 0) {
@@ -226,7 +216,7 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         Warn(GetText(92), {});
         return;
     }
-    if (AttachedFileData[index].isEmpty()) {
+    if (buffers.AttachedFileData[index].isEmpty()) {
         Warn(GetText(55), {});
         return;
     }
@@ -239,7 +229,7 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         return;
     // Written beside the target and renamed over it: a failed save leaves an existing
     // file as it was.
-    LastSaveError = writeFileAtomically(chosen, AttachedFileData[index]);
+    LastSaveError = writeFileAtomically(chosen, buffers.AttachedFileData[index]);
     if (!LastSaveError.isEmpty()) {
         Warn(LastSaveError, GetText(13));
         return;
@@ -268,8 +258,6 @@ void frmMain::cmdCopyFromClipboard_Click()
 void frmMain::lblClipboard_Click() { UpdateClipboardLabel(); }
 
 void frmMain::lblTextbox_Click() { desktop().showModal(*testWindow()); }
-
-void frmMain::TooLargeErrMsg(const QString& s) { ::TooLargeErrMsg(s); }
 
 void frmMain::SetMessageWindowsLanguageDependentText()
 {

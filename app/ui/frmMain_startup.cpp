@@ -84,6 +84,7 @@ bool frmMain::LoadCatalogue()
     // Beside the program first (the build tree), else where the installation puts it:
     // relative to the program (an installation moved as a whole), then the configured place.
     const QString name = QString::fromLatin1(CatalogueFileName);
+    QString failure;
     if (CatalogueFolder.isEmpty()) {
         const QDir programFolder(QCoreApplication::applicationDirPath());
         const QString installed[] = {
@@ -95,14 +96,15 @@ bool frmMain::LoadCatalogue()
             for (const QString& candidate : installed)
                 if (found.isEmpty() && QFile::exists(candidate))
                     found = QDir::cleanPath(candidate);
-        if (found.isEmpty())
-            LoadProgramText(name);
-        else
-            LoadProgramTextFrom(found);
+        failure = found.isEmpty() ? LoadProgramText(name) : LoadProgramTextFrom(found);
     } else {
-        LoadProgramTextFrom(QDir(CatalogueFolder).filePath(name));
+        failure = LoadProgramTextFrom(QDir(CatalogueFolder).filePath(name));
     }
-    return !desktop().hasEnded();
+    if (failure.isEmpty())
+        return true;
+    desktop().messageBox(failure, MsgIcon::Critical, MsgButtons::Ok, QString());
+    desktop().endProgram(1);
+    return false;
 }
 
 bool frmMain::Form_Load()
@@ -202,12 +204,11 @@ bool frmMain::InitializeMainWindow()
     }
 
     Clock->start(1000);
-    MinArmouredLength = 300;
     std::srand(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay()));
 
     // The work buffer for every cipher-library call.
     try {
-        MessageWorkBuffer = AllocateWorkBuffer(MessageWorkBufferSize);
+        buffers.MessageWorkBuffer = AllocateWorkBuffer(MessageWorkBufferSize);
     } catch (const std::bad_alloc&) {
         desktop().messageBox(GetText(39) + u' ' + GetText(40), MsgIcon::Critical, MsgButtons::Ok,
                              GetText(13));

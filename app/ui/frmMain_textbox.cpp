@@ -4,9 +4,10 @@
 #include "platform/Desktop.h"
 #include "ui/ClickLabel.h"
 #include "text/ProgramText.h"
-#include "shell/TextboxText.h"
+#include "ui/TextboxText.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
+#include "support/Cp1252.h"
 #include "support/FileProc.h"
 
 #include <QFileInfo>
@@ -49,6 +50,11 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)), GetText(46));
             return;
         }
+        if (!FileExists(path)) {
+            desktop().messageBox(QStringLiteral("File Not Found"), MsgIcon::Critical);
+            SetTextboxText(txbText, {});
+            return;
+        }
         QString error;
         const QString text = ReadTextFile(path, &error);
         if (!error.isEmpty()) {
@@ -70,7 +76,11 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
     const QString path = CommonDialog1.ShowSave(this);
     if (path.isEmpty())
         return;
-    LastSaveError = WriteTextFile(TextboxText(txbText), path, true, false);
+    const QString text = TextboxText(txbText);
+    // A character the file cannot hold is named in the user's language; the file stays.
+    const int bad = firstNonCp1252(text);
+    LastSaveError = bad >= 0 ? GetText(400).arg(CharacterForMessage(text, bad))
+                             : WriteTextFile(text, path, true, false);
     if (!LastSaveError.isEmpty())
         desktop().messageBox(LastSaveError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
 }

@@ -290,12 +290,12 @@ void frmTest::RunTest()
 
         // A failed encryption has been reported and stored; decrypting its leftovers
         // would only hide the cause behind a second message.
-        if (EncryptAndArmour(ExtendedReducedKey(strRandomKey), *this) <= 0)
+        if (!ShowMessageResult(EncryptAndArmour(m.buffers, ExtendedReducedKey(strRandomKey), *this)))
             break;
         const qsizetype prefixLen = DecorateArmouredText();
 
         m.txbText->setPlainText(QStringLiteral("[") + GetText(106) + QStringLiteral("]") + CrLf
-                                + fromCp1252(ArmouredText.mid(prefixLen, 500)));
+                                + fromCp1252(m.buffers.ArmouredText.mid(prefixLen, 500)));
         m.txbText->repaint();
         SetBold(m.optEncrypt, false);
         m.optEncrypt->repaint();
@@ -303,7 +303,7 @@ void frmTest::RunTest()
 
         m.optDecrypt->setChecked(true);
         MainMessageWindow window(m);
-        ok = DecryptClipboardMessage(window);
+        ok = ShowMessageResult(DecryptArmouredText(window, m.buffers));
         SetBold(m.optDecrypt, false);
         m.optDecrypt->repaint();
         if (!ok)
@@ -316,7 +316,7 @@ void frmTest::RunTest()
         }
         bool filesMatch = true;
         for (int j = 0; j < TestFileCount; ++j) {
-            if (AttachedFileData[j] != TestFileData[j]) {
+            if (m.buffers.AttachedFileData[j] != TestFileData[j]) {
                 strTestErrMsg = GetText(109) + u' ' + QString::number(j) + GetText(108);
                 Warn(strTestErrMsg, 13);
                 filesMatch = false;
@@ -355,6 +355,7 @@ void frmTest::RunTest()
 
 qsizetype frmTest::DecorateArmouredText()
 {
+    QByteArray& ArmouredText = main().buffers.ArmouredText;
     UniformSource& u = random();
     qsizetype prefixLen = 0;
     if (SingleDraw(u) > 0.5f) {
@@ -440,10 +441,12 @@ void frmTest::MakeTestEnvelope(bool& ok)
     ok = false;
     if (strTestText.size() > MaxMessageSize) {
         strTestErrMsg = GetText(117);
-        TooLargeErrMsg(strTestErrMsg);
+        desktop().show(TooLargeMessage(strTestErrMsg));
         return;
     }
     // Laid out exactly as a sent message's envelope.
+    MessageBuffers& buffers = main().buffers;
+    QByteArray& EnvelopeText = buffers.EnvelopeText;
     EnvelopeText = EnvelopeStart(toCp1252(strTestText));
     qint64 total = strTestText.size();
     bool tooLarge = false;
@@ -458,8 +461,8 @@ void frmTest::MakeTestEnvelope(bool& ok)
         total += size;
         if (total <= MaxMessageSize) {
             name = RandomFileName(QString::fromLatin1(TestExtensions), random());
-            FileReadBuffer = TestFileData[j];
-            EnvelopeAppendFile(EnvelopeText, toCp1252(name), FileReadBuffer);
+            buffers.FileReadBuffer = TestFileData[j];
+            EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
             lblAppendedFile[j]->setText(name + QStringLiteral(" (") + FormatKilobytes(size) + u')');
             lblAppendedFile[j]->repaint();
         } else {
@@ -478,7 +481,7 @@ void frmTest::MakeTestEnvelope(bool& ok)
     } else if (tooLarge) {
         strTestErrMsg = GetText(121) + QStringLiteral(": ") + FormatBytes(total, false)
             + QStringLiteral(" (") + FormatKilobytes(total) + u')';
-        TooLargeErrMsg(strTestErrMsg);
+        desktop().show(TooLargeMessage(strTestErrMsg));
     } else {
         ok = true;
     }

@@ -1,9 +1,8 @@
 // GetText and LoadProgramText: the loader's messages as the user sees them, lookups in
 // both languages through the real library, and the count placeholder.
-#include "platform/ScriptedDesktop.h"
 #include "text/ProgramText.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -18,9 +17,7 @@ namespace {
 // Loads the shipped catalogue once for the lookup tests.
 void loadShippedCatalogue()
 {
-    ScriptedDesktop scripted;
-    ASSERT_TRUE(LoadProgramText(QStringLiteral("vmr_text.dat")));
-    ASSERT_TRUE(scripted.shown.empty());
+    ASSERT_EQ(LoadProgramText(QStringLiteral("vmr_text.dat")), QString());
 }
 
 TEST(ProgramTextLoadMessage, EveryResultCodeHasItsMessage)
@@ -63,7 +60,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(LoadProgramTextTest, AFaultyCatalogueShowsItsMessageAndEndsTheProgram)
+TEST_F(LoadProgramTextTest, AFaultyCatalogueGivesItsMessage)
 {
     struct { QByteArray content; QString message; } cases[] = {
         {"", "File is empty."},
@@ -73,36 +70,20 @@ TEST_F(LoadProgramTextTest, AFaultyCatalogueShowsItsMessageAndEndsTheProgram)
         {"1 EN " + QByteArray(1025, 'x') + "\n", "String too long at line 1."},
     };
     for (const auto& c : cases) {
-        ScriptedDesktop scripted;
-        QString path = write(c.content);
-        EXPECT_FALSE(LoadProgramTextFrom(path));
-        ASSERT_EQ(scripted.shown.size(), 1u) << c.message.toStdString();
-        EXPECT_EQ(scripted.shown[0].text, c.message);
-        EXPECT_EQ(scripted.shown[0].icon, MsgIcon::Critical);
-        EXPECT_EQ(scripted.shown[0].buttons, MsgButtons::Ok);
-        EXPECT_EQ(scripted.shown[0].title, QString());
-        EXPECT_TRUE(scripted.ended);
+        EXPECT_EQ(LoadProgramTextFrom(write(c.content)), c.message);
     }
 }
 
 TEST_F(LoadProgramTextTest, AMissingCatalogueNamesThePathBesideTheProgram)
 {
-    ScriptedDesktop scripted;
-    EXPECT_FALSE(LoadProgramText(QStringLiteral("no_such_catalogue.dat")));
-    EXPECT_TRUE(scripted.ended);
-    ASSERT_EQ(scripted.shown.size(), 1u);
-    EXPECT_EQ(scripted.shown[0].text,
+    EXPECT_EQ(LoadProgramText(QStringLiteral("no_such_catalogue.dat")),
               "Cannot open file containing program text.\r\n" +
                   QDir(QCoreApplication::applicationDirPath()).filePath("no_such_catalogue.dat"));
-    EXPECT_EQ(scripted.shown[0].icon, MsgIcon::Critical);
 }
 
 TEST_F(LoadProgramTextTest, AGoodCatalogueIsTakenSilently)
 {
-    ScriptedDesktop scripted;
-    EXPECT_TRUE(LoadProgramTextFrom(write("5 EN \xE2\x82\xAC sign\n")));
-    EXPECT_TRUE(scripted.shown.empty());
-    EXPECT_FALSE(scripted.ended);
+    EXPECT_EQ(LoadProgramTextFrom(write("5 EN \xE2\x82\xAC sign\n")), QString());
     LanguageIndex = LanguageEnglish;
     EXPECT_EQ(GetText(5), QString::fromUtf8("\xE2\x82\xAC sign"));
     loadShippedCatalogue();
@@ -172,10 +153,7 @@ TEST(InsertCount, EveryDigit2BecomesTheGroupedCount)
 
 int main(int argc, char** argv)
 {
-    // Test discovery runs the program too, outside CTest's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -195,7 +195,7 @@ TEST_F(MessageCommandsTest, EncryptPutsExactlyTheArmouredLinesOnTheClipboard)
     w->cmdEncryptMessage->click();
 
     const QString clip = scripted->clipboard;
-    EXPECT_EQ(clip.toLatin1(), ArmouredText);
+    EXPECT_EQ(clip.toLatin1(), w->buffers.ArmouredText);
     ASSERT_TRUE(clip.endsWith(CrLf));
     const QStringList lines = clip.split(CrLf);
     EXPECT_TRUE(lines.last().isEmpty());
@@ -255,7 +255,7 @@ TEST_F(MessageCommandsTest, DecryptChecksTheClipboardThenShowsTheMessage)
     EXPECT_TRUE(w->cmdAppendSaveFile[0]->isEnabled());
     EXPECT_TRUE(w->cmdAppendSaveFile[1]->isEnabled());
     EXPECT_FALSE(w->cmdAppendSaveFile[2]->isEnabled());
-    EXPECT_EQ(AttachedFileData[1], QByteArray(3000, 'y'));
+    EXPECT_EQ(w->buffers.AttachedFileData[1], QByteArray(3000, 'y'));
 }
 
 TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
@@ -360,7 +360,7 @@ TEST_F(MessageCommandsTest, SaveRefusesEmptySlotsAndSlotsWithoutContent)
     ExpectOnly(GetText(92), MsgIcon::Exclamation, QString());
 
     w->txbFile[1]->setText("named.bin");
-    AttachedFileData[1].clear();
+    w->buffers.AttachedFileData[1].clear();
     w->cmdAppendSaveFile[1]->click();
     ExpectOnly(GetText(55), MsgIcon::Exclamation, QString());
     EXPECT_TRUE(scripted->fileDialogs.empty());
@@ -368,12 +368,12 @@ TEST_F(MessageCommandsTest, SaveRefusesEmptySlotsAndSlotsWithoutContent)
 
 TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
 {
-    EnvelopeText = "2\tHi../../../etc/cron.d/job\t3\tabc\t";
+    w->buffers.EnvelopeText = "2\tHi../../../etc/cron.d/job\t3\tabc\t";
     SelfTestLink test;
     test.blnTest = true;  // no notice
-    ASSERT_GT(EncryptAndArmour(TestCipherKey(), test), 0);
+    ASSERT_GT(EncryptAndArmour(w->buffers, TestCipherKey(), test).length, 0);
     w->optDecrypt->setChecked(true);
-    scripted->clipboard = QString::fromLatin1(ArmouredText);
+    scripted->clipboard = QString::fromLatin1(w->buffers.ArmouredText);
     w->cmdDecryptMessage->click();
     ASSERT_EQ(w->txbFile[0]->text(), "job");
     w->cmdAppendSaveFile[0]->click();  // the user cancels

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    LoadProgramTextFrom(QCoreApplication::applicationDirPath() + "/vmr_text.dat");
+    if (!LoadProgramTextFrom(QCoreApplication::applicationDirPath() + "/vmr_text.dat").isEmpty())
+        return 1;
     // The keyfile tests need the cipher library's work areas; the others run without them.
     bool cipherReady = false;
     try {

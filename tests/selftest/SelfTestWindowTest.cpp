@@ -77,9 +77,9 @@ TEST_F(SelfTestWindowTest, ARoundWithoutFilesShowsText114AndCarriesTheTextAlone)
         for (QLabel* label : window.lblAppendedFile)
             EXPECT_TRUE(label->text().isEmpty());
         const QByteArray text = window.strTestText.toLatin1();
-        EXPECT_EQ(EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
+        EXPECT_EQ(main->buffers.EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
         EXPECT_EQ(window.lblTotalMessageSize->text(),
-                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(EnvelopeText.size()));
+                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(main->buffers.EnvelopeText.size()));
         EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));
     });
     EXPECT_TRUE(scripted->shown.empty());
@@ -302,7 +302,7 @@ TEST_F(SelfTestWindowTest, EnvelopeOfTheRoundOrItsFailureText)
                 expected += name.toLatin1() + '\t' + QByteArray::number(c.files[j].size()) + '\t'
                     + c.files[j];
             }
-            EXPECT_EQ(EnvelopeText, expected + '\t');
+            EXPECT_EQ(main->buffers.EnvelopeText, expected + '\t');
             EXPECT_EQ(test->lblTotalMessageSize->text(),
                       GetText(119) + QStringLiteral(": ") + FormatKilobytes(expected.size() + 1));
             continue;

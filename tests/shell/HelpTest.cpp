@@ -2,7 +2,8 @@
 
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
-#include "shell/TextboxText.h"
+#include "support/StrProc.h"
+#include "ui/TextboxText.h"
 #include "ui/frmHelp.h"
 
 #include <QComboBox>

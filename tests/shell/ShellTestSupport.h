@@ -29,8 +29,7 @@ public:
         app_ = new QApplication(argc, argv);
         // No test may ever reach a real message box; the catalogue is there from the start.
         fallback_ = new ScriptedDesktop;
-        LoadProgramText(QStringLiteral("vmr_text.dat"));
-        ASSERT_FALSE(fallback_->ended) << "the catalogue did not load";
+        ASSERT_EQ(LoadProgramText(QStringLiteral("vmr_text.dat")), QString());
     }
     void TearDown() override
     {

@@ -2,7 +2,8 @@
 
 #include "platform/Twips.h"
 #include "ui/ClickLabel.h"
-#include "shell/TextboxText.h"
+#include "support/StrProc.h"
+#include "ui/TextboxText.h"
 #include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
@@ -73,6 +74,11 @@ TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)
         {"save over a folder", [&] { window->txbText->setPlainText("x"); desk.fileNames = {folder};
                                      window->cmdLoadSaveTextbox_Click(1); },
          [&] { return window->LastSaveError; }, MsgIcon::Exclamation, [] { return textIn(0, 13); }},
+        {"save a character no text file holds",
+         [&] { window->txbText->setPlainText(QString::fromUtf8("aΩ")); desk.fileNames = {user.path("w.txt")};
+               window->cmdLoadSaveTextbox_Click(1); },
+         [] { return textIn(0, 400).arg(QString::fromUtf8("Ω")); }, MsgIcon::Exclamation,
+         [] { return textIn(0, 13); }},
         {"load a folder", [&] { desk.fileNames = {folder}; window->cmdLoadSaveTextbox_Click(0); },
          [] { return QString(); }, MsgIcon::Critical, [] { return QString(); }},
     };
@@ -88,6 +94,7 @@ TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)
         EXPECT_EQ(desk.shown[0].buttons, MsgButtons::Ok) << c.name;
         EXPECT_EQ(desk.shown[0].title, c.title()) << c.name;
     }
+    EXPECT_FALSE(QFile::exists(user.path("w.txt")));
     // A missing file leaves the box empty.
     window->txbText->setPlainText("x");
     desk.fileNames = {user.path("gone.txt")};

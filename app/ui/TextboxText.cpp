@@ -1,22 +1,9 @@
-#include "shell/TextboxText.h"
+#include "ui/TextboxText.h"
+
+#include "support/StrProc.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
-
-QString WithCrLf(const QString& text)
-{
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(u'\r', u'\n');
-    return plain.replace(u'\n', QStringLiteral("\r\n"));
-}
-
-QString WithoutCr(const QString& text)
-{
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return plain.replace(u'\r', u'\n');
-}
 
 QString TextboxText(const QPlainTextEdit* box)
 {

@@ -11,6 +11,3 @@ QString TextboxText(const QPlainTextEdit* box);
 void SetTextboxText(QPlainTextEdit* box, const QString& text);
 // Number of characters of TextboxText, without building it.
 qsizetype TextboxLength(const QPlainTextEdit* box);
-// The same conversions on plain strings.
-QString WithCrLf(const QString& text);
-QString WithoutCr(const QString& text);

@@ -20,6 +20,9 @@ struct MessageBuffers {
     std::array<QByteArray, 4> AttachedFileData;  // received files, slots 0..2
 };
 
+// Overwrites and empties every one of them (the program is ending).
+void WipeMessageBuffers(MessageBuffers& buffers);
+
 // Fills the work buffer with MessageWorkBufferSize zero bytes, as before every library
 // call that writes into it.
 void RenewMessageWorkBuffer(QByteArray& workBuffer);

@@ -81,6 +81,8 @@ QString LoadProgramText(const QString& fileName)
 QString LoadProgramTextFrom(const QString& path)
 {
     try {
+        // Both calls are bound first: a catalogue that loads but cannot be read helps nobody.
+        Kitelib::bindAll();
         // File names go to the system in its own encoding; the catalogue's texts are 1252.
         const int32_t r = Kitelib::lt(QFile::encodeName(path).constData(), 0);
         return r > 0 ? QString() : ProgramTextLoadMessage(r, path);

@@ -1,8 +1,9 @@
 #include "ui/MainMessageWindow.h"
 
 #include "platform/Desktop.h"
-#include "ui/frmTest.h"
+#include "ui/TextboxText.h"
 #include "ui/frmMain.h"
+#include "ui/frmTest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,12 +16,12 @@
 
 SelfTestLink& MainMessageWindow::selfTest() { return *w.testWindow(); }
 
-QString MainMessageWindow::text() const { return w.txbText->toPlainText(); }
+QString MainMessageWindow::text() const { return TextboxText(w.txbText); }
 
 bool MainMessageWindow::setText(const QString& text)
 {
     try {
-        w.txbText->setPlainText(text);
+        SetTextboxText(w.txbText, text);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

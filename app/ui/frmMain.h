@@ -86,9 +86,11 @@ public:
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
-    std::array<std::array<QString, 2>, 3> SlotFileNames;  // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotFileNames;     // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotSizeCaptions;  // [slot][mode]
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
+    QString ArmourOnClipboard;       // the armour the last encryption put on the clipboard
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
     // The strings a message passes through (MessageWorkBuffer, EnvelopeText, ArmouredText,
@@ -104,6 +106,8 @@ public:
     // released (replaceable, so failures can be shown).
     std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
     std::function<int32_t()> InitCipherLibrary;
+    // Binds every function of every outside library; throws OutsideLibraryError.
+    std::function<void()> BindOutsideLibraries;
     std::function<int32_t()> ReleaseCipherLibrary;
     static QString ProgramVersion();
 
@@ -117,6 +121,7 @@ public:
     // The whole start-up sequence; false when a fatal failure ended it.
     bool Form_Load();
     bool LoadCatalogue();
+    bool BindLibraries();
     void SelectInitialMode();
     bool InitializeMainWindow();
     bool ReadParametersFile();
@@ -161,6 +166,8 @@ public:
     // ---- message commands (frmMain_messages.cpp) ----
     void optEncrypt_Click();
     void optDecrypt_Click();
+    // Keeps the shown mode's text, file names and sizes and shows those of the other mode.
+    void SwapModeContents(int leaving, int entering);
     void cmdEncryptMessage_Click();
     void cmdDecryptMessage_Click();
     void cmdAppendSaveFile_Click(int index);

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 #include <new>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -76,6 +78,18 @@ QString NonCp1252Message(const QString& text, int index)
     return GetText(400).arg(DescribeCharacter(text, index));
 }
 
+QString FileNameRefusal(const QString& name)
+{
+    // A tab would end the name inside the envelope; other control characters reach the
+    // receiver as something else.
+    for (int i = 0; i < name.size(); ++i)
+        if (name.at(i).category() == QChar::Other_Control)
+            return GetText(410).arg(name, DescribeCharacter(name, i));
+    if (firstNonCp1252(name) >= 0)
+        return GetText(404).arg(name);
+    return {};
+}
+
 UserMessage TooLargeMessage(const QString& s)
 {
     return Warning(s + CrLf + CrLf + GetText(57) + u' ' + FormatSizeBothUnits(MaxMessageSize, false)
@@ -135,8 +149,8 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
             continue;
         }
         const QString name = FileNameWithoutFolder(path);
-        if (firstNonCp1252(name) >= 0)
-            return Failed(Warning(GetText(404).arg(name), 51));
+        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty())
+            return Failed(Warning(refusal, 51));
         const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
         if (!err.isEmpty())
             return Failed({GetText(179) + u' ' + path + QStringLiteral(": ") + err});
@@ -202,9 +216,11 @@ MessageResult NoArmourAlphabet() { return {0, {GetText(148), MsgIcon::None, {}},
 
 namespace {
 
-// Unarmours ArmouredText into the work buffer; the library writes 3 bytes per 4 characters
-// without a bound, so a block too long for the buffer (never a real message) is refused.
-int32_t Unarmour(MessageBuffers& buffers)
+// Unarmours ArmouredText into the work buffer: the ciphertext's length, or what a wrong key
+// or a damaged or incomplete copy made of the trailer (0 or less). The library writes 3 bytes
+// per 4 characters, so a block too long for the buffer (never a real message) is refused
+// here, with no result: the library's own -1 may equally come from such a trailer.
+std::optional<int32_t> Unarmour(MessageBuffers& buffers)
 {
     const QByteArray& ArmouredText = buffers.ArmouredText;
     QByteArray& MessageWorkBuffer = buffers.MessageWorkBuffer;
@@ -214,14 +230,16 @@ int32_t Unarmour(MessageBuffers& buffers)
             ++characters;
     const qsizetype needed = (characters + 3) / 4 * 3;
     if (needed > MessageWorkBufferSize)
-        return -1;
+        return std::nullopt;
     RenewMessageWorkBuffer(MessageWorkBuffer);
     QByteArray input = ArmouredText;  // the library rewrites its input
     const int32_t r = Vmr::dcob(reinterpret_cast<uint8_t*>(input.data()),
                                 static_cast<int32_t>(input.size()),
                                 reinterpret_cast<uint8_t*>(MessageWorkBuffer.data()),
                                 static_cast<int32_t>(MessageWorkBuffer.size()));
-    return r > needed ? -3 : r;
+    if (r > needed)
+        throw std::logic_error("unarmoured length beyond the bytes written");
+    return r;
 }
 
 // Puts what the split read into the window; the text box falls back to the first
@@ -297,17 +315,20 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
     if (test.blnTest)
         window.selectDecryptMode();
 
-    int32_t r = -3;
+    std::optional<int32_t> unarmoured;
     try {
-        r = Unarmour(buffers);
+        unarmoured = Unarmour(buffers);
     } catch (...) {
-        r = -3;
+        return CryptFailure(155, test);
     }
-    if (r <= 0)
-        return CryptFailure(r == -1 ? 76 : r == -2 ? 153 : r == 0 ? 154 : 155, test);
-    ArmouredText = buffers.MessageWorkBuffer.left(r);
+    if (!unarmoured)
+        return CryptFailure(76, test);
+    if (*unarmoured <= 0)
+        return CryptFailure(158, test, 159);
+    ArmouredText = buffers.MessageWorkBuffer.left(*unarmoured);
 
-    r = CryptData(buffers.MessageWorkBuffer, ArmouredText, buffers.DecryptedEnvelope, key, false);
+    const int r = CryptData(buffers.MessageWorkBuffer, ArmouredText, buffers.DecryptedEnvelope, key,
+                            false);
     if (r <= 0) {
         if (r == CryptOutOfMemory)
             return CryptFailure(156, test);

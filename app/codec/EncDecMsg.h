@@ -47,6 +47,11 @@ UserMessage TooLargeMessage(const QString& s);
 // character at index (with its code point, which also names an invisible one).
 QString NonCp1252Message(const QString& text, int index);
 
+// The message refusing an attached file's name (without its folder) that a message cannot
+// carry: a tab or other control character, named by its code point, or a character outside
+// Windows-1252. Empty when the name can be sent.
+QString FileNameRefusal(const QString& name);
+
 // The decrypt command on the clipboard's text: refuses an empty or too short one, else
 // finds the armoured block in it, unarmours, decrypts and splits it into the window.
 MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,

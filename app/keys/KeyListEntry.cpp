@@ -1,5 +1,8 @@
 #include "keys/KeyListEntry.h"
 
+#include <algorithm>
+#include <tuple>
+
 QString TrimBlanks(const QString& s)
 {
     qsizetype first = 0, last = s.size();
@@ -35,3 +38,12 @@ EntryParts SplitEntryText(const QString& entryText)
     return parts;
 }
 
+bool SameKeys(std::vector<ListEntry> a, std::vector<ListEntry> b)
+{
+    const auto byTextThenDay = [](const ListEntry& x, const ListEntry& y) {
+        return std::tie(x.text, x.day) < std::tie(y.text, y.day);
+    };
+    std::sort(a.begin(), a.end(), byTextThenDay);
+    std::sort(b.begin(), b.end(), byTextThenDay);
+    return a == b;
+}

@@ -4,6 +4,7 @@
 
 #include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
+#include "codec/Envelope.h"
 #include "codec/Extraction.h"
 #include "ui/MainMessageWindow.h"
 #include "codec/SizeText.h"
@@ -201,6 +202,10 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         }
         if (size == 0) {
             Warn(path + CrLf + GetText(50), GetText(51));
+            return;
+        }
+        if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty()) {
+            Warn(refusal, GetText(51));
             return;
         }
         for (int j = 0; j < 3; ++j) {

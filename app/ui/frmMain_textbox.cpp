@@ -2,13 +2,14 @@
 #include "ui/frmMain.h"
 
 #include "platform/Desktop.h"
+#include "shell/LastFolder.h"
 #include "ui/ClickLabel.h"
 #include "text/ProgramText.h"
 #include "ui/TextboxText.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
-#include "support/Cp1252.h"
 #include "support/FileProc.h"
+#include "support/StrProc.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -42,9 +43,11 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST |
                               CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
+        CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
         const QString path = CommonDialog1.ShowOpen(this);
         if (path.isEmpty())
             return;
+        RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
         if (info.exists() && info.size() > LargestLoadableFile) {
             ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)), GetText(46));
@@ -73,14 +76,12 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
     CommonDialog1.Flags = CommonDialog::OFN_OVERWRITEPROMPT | CommonDialog::OFN_HIDEREADONLY |
                           CommonDialog::OFN_PATHMUSTEXIST | CommonDialog::OFN_NOREADONLYRETURN;
     CommonDialog1.FileName.clear();
+    CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
     const QString path = CommonDialog1.ShowSave(this);
     if (path.isEmpty())
         return;
-    const QString text = TextboxText(txbText);
-    // A character the file cannot hold is named in the user's language; the file stays.
-    const int bad = firstNonCp1252(text);
-    LastSaveError = bad >= 0 ? GetText(400).arg(CharacterForMessage(text, bad))
-                             : WriteTextFile(text, path, true, false);
+    RememberFolder(FolderKind::TextFile, path);
+    LastSaveError = WriteUserTextFile(TextboxText(txbText), path);
     if (!LastSaveError.isEmpty())
         desktop().messageBox(LastSaveError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
 }
@@ -108,7 +109,8 @@ void frmMain::UpdateTextboxLabel()
 void frmMain::UpdateClipboardLabel()
 {
     ClipboardCopy = desktop().clipboardText();
-    const qsizetype n = ClipboardCopy.size();
+    // Line breaks count as CR LF, as in the text box's label and in a message.
+    const qsizetype n = WithCrLf(ClipboardCopy).size();
     if (n == 0)
         lblClipboard->setText(GetText(213));
     else if (n == 1)

@@ -86,6 +86,9 @@ void frmKeyDetails::SetLanguageDependentText()
     lblKeyAddedOn[0]->setText(GetText(134));
     lblNumChars[0]->setText(GetText(135));
     lblChecksum[0]->setText(GetText(136));
+    // A screen reader reads each value together with what it is.
+    for (auto* pair : {&lblTarget, &lblDate, &lblKey, &lblNumChars, &lblChecksum, &lblKeyAddedOn})
+        (*pair)[1]->setAccessibleDescription((*pair)[0]->text());
     layOut();
 }
 

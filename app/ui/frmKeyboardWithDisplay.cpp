@@ -63,6 +63,11 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     cmdNo = named(new QPushButton("No", fraAddThisKey), "cmdNo");
     cmdCancel = named(new QPushButton("Cancel", fraAddThisKey), "cmdCancel");
 
+    // Each field is named by the label above it, whatever that label says at the time.
+    lblTarget->setBuddy(txbTarget);
+    lblDate->setBuddy(txbDate);
+    lblEntertheKey->setBuddy(txbKey);
+
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     txbKey->setFont(fixed);

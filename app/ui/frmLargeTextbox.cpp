@@ -31,6 +31,8 @@ frmLargeTextbox::frmLargeTextbox(frmMain* main) : QDialog(main), main_(main)
     txbText = new QPlainTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // As in the main window: Tab moves on rather than typing into the message.
+    txbText->setTabChangesFocus(true);
     cmdCopyToClipboard = new QPushButton(this);
     cmdCopyToClipboard->setObjectName(QStringLiteral("cmdCopyToClipboard"));
     cmdClose = new QPushButton(this);

@@ -100,6 +100,7 @@ void frmMain::buildControls()
     lblLanguage = named(new ClickLabel(this), "lblLanguage");
     cboLanguage = named(new QComboBox(this), "cboLanguage");
     cboLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblLanguage->setBuddy(cboLanguage);
     modeRow->addWidget(lblLanguage);
     modeRow->addWidget(cboLanguage);
     outer->addLayout(modeRow);
@@ -109,6 +110,8 @@ void frmMain::buildControls()
     txbText = named(new QPlainTextEdit(this), "txbText");
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txbText->setMinimumHeight(220);
+    // Tab moves on to the next control, so the keyboard never gets stuck in the text box.
+    txbText->setTabChangesFocus(true);
     textRow->addWidget(txbText, 1);
     auto* tools = new QVBoxLayout;
     cmdClearTextbox = named(new QPushButton(this), "cmdClearTextbox");
@@ -128,7 +131,9 @@ void frmMain::buildControls()
     lblTextbox = named(new ClickLabel(this), "lblTextbox");
     lblClipboard = named(new ClickLabel(this), "lblClipboard");
     lblNumKeysSpecified = named(new QLabel(this), "lblNumKeysSpecified");
-    lblClipboard->setCursor(Qt::PointingHandCursor);
+    // Their clicks are commands, so the keyboard and screen readers reach them too.
+    lblTextbox->setPressable({});
+    lblClipboard->setPressable({});
     statusRow->addWidget(lblTextbox, 1);
     statusRow->addWidget(lblClipboard, 1);
     statusRow->addWidget(lblNumKeysSpecified, 1);
@@ -161,6 +166,8 @@ void frmMain::buildControls()
     cboKeys->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboKeys->setMinimumContentsLength(30);
     cboKeys->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The key count is what a screen reader says the key box is.
+    lblNumKeysSpecified->setBuddy(cboKeys);
     outer->addWidget(cboKeys);
     auto* keyRow1 = new QHBoxLayout;
     cmdAddKey = named(new QPushButton(this), "cmdAddKey");

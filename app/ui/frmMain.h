@@ -139,6 +139,8 @@ public:
     void SetLanguageDependentText();
     void cboLanguage_Click();
     void lblLanguage_DblClick();
+    // Names and descriptions screen readers read where no visible label gives them.
+    void SetAccessibleTexts();
 
     // ---- text box tools and status labels ----
     void cmdClearTextbox_Click();

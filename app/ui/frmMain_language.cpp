@@ -9,6 +9,9 @@
 #include "ui/frmLargeTextbox.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -110,6 +113,8 @@ void frmMain::SetLanguageDependentText()
     const bool keysShown = !blnStartupCompleted || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());
     cmdKeylistHideShow->setText(GetText(keysShown ? 34 : 35));
 
+    SetAccessibleTexts();
+
     // 7: the other windows, open or not
     SetKeyWindowsLanguageDependentText();
     SetMessageWindowsLanguageDependentText();
@@ -121,6 +126,25 @@ void frmMain::SetLanguageDependentText()
     large->cmdCopyToClipboard->setText(GetText(175));
     large->cmdClose->setText(GetText(101));
     large->UpdateCopyButton();
+    large->txbText->setAccessibleName(GetText(500));
+    help->txbHelpScreen->setAccessibleName(GetText(504));
+}
+
+void frmMain::SetAccessibleTexts()
+{
+    txbText->setAccessibleName(GetText(500));
+    lblTextbox->setPressable(GetText(507));
+    lblClipboard->setPressable(GetText(506));
+    for (int i = 0; i < 3; ++i) {
+        const QString slot = QString::number(i + 1);
+        txbFile[i]->setAccessibleName(GetText(501).arg(slot));
+        lblFilesize[i]->setAccessibleDescription(GetText(502).arg(slot));
+        lblSaved[i]->setAccessibleDescription(GetText(508).arg(slot));
+    }
+    // On Linux a combo box reads as the item it shows and is labelled by its label: the
+    // language label and the key count; the name serves elsewhere.
+    cboKeys->setAccessibleName(GetText(503));
+    cboLanguage->setAccessibleName(GetText(187));
 }
 
 void frmMain::cboLanguage_Click()

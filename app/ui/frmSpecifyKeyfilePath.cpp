@@ -57,6 +57,7 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
     txbKeyfilePath = new QLineEdit(this);
     txbKeyfilePath->setObjectName("txbKeyfilePath");
     txbKeyfilePath->setReadOnly(true);
+    lblThePathTo->setBuddy(txbKeyfilePath);
     lblGetStoreOps = new QLabel("'Get' and 'Store' operations on the keyfile currently use this file path.", this);
     lblGetStoreOps->setObjectName("lblGetStoreOps");
     lblThereIs = new QLabel("There is currently no keyfile at this location.", this);

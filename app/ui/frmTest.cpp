@@ -141,6 +141,7 @@ void frmTest::SetLanguageDependentText()
     cmdStartStop->setText(GetText(blnTest && cmdStartStop->isEnabled() ? 103 : 102));
     chkRunWithoutPause->setText(GetText(122));
     cmdClose->setText(GetText(101));
+    txbTestText->setAccessibleName(GetText(505));
 }
 
 frmMain& frmTest::main() const

@@ -61,11 +61,16 @@ void CombineInto(uint8_t* a, const uint8_t* b, int n, Wide wide, Narrow narrow) 
 }
 
 void XorInto(uint8_t* a, const uint8_t* b, int n) {
-    CombineInto(a, b, n, _mm_xor_si128, [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
+    // Lambdas, not the intrinsics themselves: an intrinsic has no address in an unoptimised build.
+    CombineInto(
+        a, b, n, [](__m128i x, __m128i y) { return _mm_xor_si128(x, y); },
+        [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
 }
 
 void AddInto(uint8_t* a, const uint8_t* b, int n) {
-    CombineInto(a, b, n, _mm_add_epi8, [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
+    CombineInto(
+        a, b, n, [](__m128i x, __m128i y) { return _mm_add_epi8(x, y); },
+        [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
 }
 
 // The additive mask: per byte a draw of B (the sign) then of A (the amount). The

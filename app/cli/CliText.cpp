@@ -35,7 +35,7 @@ void PrintToStderr(const QString& message)
 QString UsageText()
 {
     return QStringLiteral(
-        "Usage: velmora-cli encrypt (--key-file F | --key NAME) [--attach FILE]... [--in TEXTFILE] [--out FILE]\n"
+        "Usage: velmora-cli encrypt (--key-file F | --key NAME) [--attach FILE]... [--in TEXTFILE] [--out FILE] [--force]\n"
         "       velmora-cli decrypt (--key-file F | --key NAME) [--save-to DIR] [--force] [--in MAILFILE] [--out FILE]\n"
         "       velmora-cli keys [--keyfile PATH]\n"
         "       velmora-cli selftest [--rounds N]\n"

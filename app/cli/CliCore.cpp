@@ -207,8 +207,7 @@ CoreResult EncryptMessage(const QString& text, const QStringList& attachPaths,
     for (int slot = 0; slot < 3 && slot < attachPaths.size(); ++slot)
         window.fileSlots[slot] = attachPaths[slot];
     window.keyEntry = EntryForTypedKey(typedKey);
-    // Outside a self-test the window announces success; that notice is not a result.
-    window.test.blnTest = true;
+    // On success the window's notice of it is all the recorder holds; it is not a result.
     const int r = BuildAndEncryptMessage(window);
     wipe(window.keyEntry);
     WipeBytes(EnvelopeText);

@@ -61,6 +61,12 @@ QString ReadInputOrExplain(const QString& path, qsizetype limit, QByteArray& byt
     return CoreText(CannotReadFile) + u' ' + path + QStringLiteral(": ") + error;
 }
 
+void WipeEntries(std::vector<ListEntry>& entries)
+{
+    for (ListEntry& entry : entries)
+        wipe(entry.text);
+}
+
 // The master key, typed or from the descriptor; the failure's message, else "".
 QString MasterKey(const CliOptions& o, QString& key)
 {
@@ -108,13 +114,13 @@ QString CorrespondentKey(const CliOptions& o, const QString& keyfilePath, QStrin
         return failure;
     QStringList matches;
     const int found = FindEntryByName(entries, o.keyName, matches);
+    if (found >= 0)
+        key = EntryKey(entries[found].text);
+    WipeEntries(entries);
     if (found == -1)
         return CoreText(KeyNameNotFound).arg(o.keyName);
     if (found == -2)
         return CoreText(KeyNameAmbiguous).arg(o.keyName) + u'\n' + matches.join(u'\n');
-    key = EntryKey(entries[found].text);
-    for (ListEntry& entry : entries)
-        wipe(entry.text);
     return {};
 }
 
@@ -228,8 +234,7 @@ int RunKeys(const CliOptions& o, const QString& keyfilePath)
     if (const QString failure = KeyList(o, keyfilePath, entries); !failure.isEmpty())
         return Fail(failure);
     const QString lines = KeyListLines(entries);
-    for (ListEntry& entry : entries)
-        wipe(entry.text);
+    WipeEntries(entries);
     const QString error = WriteStandardOutput(lines.toUtf8());
     return error.isEmpty() ? 0 : Fail(error);
 }

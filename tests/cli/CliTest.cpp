@@ -159,6 +159,14 @@ TEST_F(CliTest, TerminalMessagesAreTheWindowsByteForByteAndDecryptInIt)
     }
 }
 
+TEST_F(CliTest, InputThatIsNotUtf8IsReadAsWindows1252AndCrBreaksAsLf)
+{
+    const CliRun sent = Run({"encrypt", "--key-file", keyFile}, "Gr\xfc\xdf\x65\rzwei\r\n");
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    const CliRun received = Run({"decrypt", "--key-file", keyFile}, sent.out);
+    EXPECT_EQ(received.out, QStringLiteral("Gr\u00fc\u00dfe\nzwei\n").toUtf8());
+}
+
 TEST_F(CliTest, TextsAndNamesOutsideWindows1252AreRefusedAndNothingIsWritten)
 {
     const QString out = QDir(work).filePath("out.txt");

@@ -180,7 +180,6 @@ CliSettings ReadCliSettings(int16_t& languageIndex)
     if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024) {
         if (const std::optional<Parameters> p = parseParametersFile(file.readAll())) {
             settings.keyfilePath = p->keyfilePath;
-            settings.languageFromFile = true;
             languageIndex = p->languageIndex == LanguageGerman ? LanguageGerman : LanguageEnglish;
         }
     }
@@ -189,8 +188,6 @@ CliSettings ReadCliSettings(int16_t& languageIndex)
 }
 
 QString CoreText(int number) { return GetText(number); }
-
-QString CipherKeyFor(const QString& typedKey) { return ExtendedReducedKey(typedKey); }
 
 bool IsAdmissibleKey(const QString& typedKey) { return KeyIsAdmissible(typedKey); }
 

@@ -23,7 +23,6 @@ struct CoreResult {
 // Where velmora keeps its settings, and what they say.
 struct CliSettings {
     QString keyfilePath;      // from the parameters file, else the default place
-    bool languageFromFile = false;
 };
 
 // Loads the catalogue in the given language and binds the cipher library.
@@ -31,14 +30,13 @@ CoreResult StartCore(int16_t languageIndex);
 // Gives the cipher library's work areas back.
 void StopCore();
 
-// The settings of the window's parameters file; the keyfile falls back to its default place.
+// The settings of the window's parameters file; the keyfile falls back to its default
+// place, and languageIndex is kept when the file names no language.
 CliSettings ReadCliSettings(int16_t& languageIndex);
 
 // The text with this number in the current language.
 QString CoreText(int number);
 
-// The cipher key of a key as typed; empty when it reduces to nothing.
-QString CipherKeyFor(const QString& typedKey);
 // The window's verdict on a typed key.
 bool IsAdmissibleKey(const QString& typedKey);
 // The four-digit checksum two correspondents compare for a typed key.

@@ -9,10 +9,9 @@
 namespace vmr {
 
 uint8_t ArmourAlphabet[64] = {};
+int8_t ArmourReverseIndex[256] = {};
 
 namespace {
-
-int8_t armourIndex[256];  // reverse of ArmourAlphabet, -1 for other bytes
 
 void EncodeGroup(const uint8_t* b, uint8_t* out) {
     out[0] = ArmourAlphabet[b[0] >> 2];
@@ -41,13 +40,13 @@ void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]) {
 
 void RebuildArmourAlphabet() {
     BuildArmourAlphabet(gKey.KeyDigest, ArmourAlphabet);
-    std::memset(armourIndex, -1, sizeof armourIndex);
-    for (int i = 0; i < 64; ++i) armourIndex[ArmourAlphabet[i]] = int8_t(i);
+    std::memset(ArmourReverseIndex, -1, sizeof ArmourReverseIndex);
+    for (int i = 0; i < 64; ++i) ArmourReverseIndex[ArmourAlphabet[i]] = int8_t(i);
 }
 
 int32_t ArmourCharacterIndex(int32_t c) {
     if (ArmourAlphabet[0] == 0) return -2;
-    return armourIndex[c & 0xFF];
+    return ArmourReverseIndex[c & 0xFF];
 }
 
 int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
@@ -100,7 +99,7 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     for (int32_t i = 0; i < inLen; ++i) {
         if (in[i] == '\r' || in[i] == '\n') continue;
         // A character outside the alphabet becomes 255 and simply yields wrong bytes.
-        in[kept++] = uint8_t(armourIndex[in[i]]);
+        in[kept++] = uint8_t(ArmourReverseIndex[in[i]]);
     }
     for (int64_t g = 0; g < kept; g += 4) {
         const uint8_t* s = in + g;

@@ -12,6 +12,7 @@
 #include "platform/Desktop.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
 #include "support/AtomicFile.h"
 
 #include <QComboBox>
@@ -51,6 +52,20 @@ frmTest* frmMain::testWindow()
     return test_;
 }
 
+void frmMain::SwapModeContents(int leaving, int entering)
+{
+    // The text goes with its CR LF line breaks and every character it holds, so a message
+    // put aside for a moment comes back byte for byte.
+    SavedText[leaving] = TextboxText(txbText);
+    SetTextboxText(txbText, SavedText[entering]);
+    for (int i = 0; i < 3; ++i) {
+        SlotFileNames[i][leaving] = txbFile[i]->text();
+        txbFile[i]->setText(SlotFileNames[i][entering]);
+        SlotSizeCaptions[i][leaving] = lblFilesize[i]->text();
+        lblFilesize[i]->setText(SlotSizeCaptions[i][entering]);
+    }
+}
+
 void frmMain::optEncrypt_Click()
 {
     // Only a real change of mode swaps the texts; selecting the shown mode again must not
@@ -67,19 +82,13 @@ void frmMain::optEncrypt_Click()
     txbText->setReadOnly(false);
     cmdCopyFromClipboard->setEnabled(true);
     cmdLoadSaveTextbox[0]->setEnabled(true);
-    if (switching) {
-        SavedText[1] = txbText->toPlainText();
-        txbText->setPlainText(SavedText[0]);
-    }
+    if (switching)
+        SwapModeContents(1, 0);
     if (isVisible() && txbText->isEnabled()) {
         txbText->setFocus();
         txbText->moveCursor(QTextCursor::End);
     }
     for (int i = 0; i < 3; ++i) {
-        if (switching) {
-            SlotFileNames[i][1] = txbFile[i]->text();
-            txbFile[i]->setText(SlotFileNames[i][0]);
-        }
         cmdAppendSaveFile[i]->setText(GetText(14));
         cmdAppendSaveFile[i]->setEnabled(true);
         const bool used = !txbFile[i]->text().isEmpty();
@@ -108,15 +117,9 @@ void frmMain::optDecrypt_Click()
     txbText->setReadOnly(true);
     cmdCopyFromClipboard->setEnabled(false);
     cmdLoadSaveTextbox[0]->setEnabled(false);
-    if (switching) {
-        SavedText[0] = txbText->toPlainText();
-        txbText->setPlainText(SavedText[1]);
-    }
+    if (switching)
+        SwapModeContents(0, 1);
     for (int i = 0; i < 3; ++i) {
-        if (switching) {
-            SlotFileNames[i][0] = txbFile[i]->text();
-            txbFile[i]->setText(SlotFileNames[i][1]);
-        }
         const bool used = !txbFile[i]->text().isEmpty();
         cmdAppendSaveFile[i]->setText(GetText(15));
         cmdAppendSaveFile[i]->setEnabled(used);
@@ -160,8 +163,9 @@ void frmMain::cmdEncryptMessage_Click()
     if (r <= 0)
         return;
     // The armour is plain ASCII: the clipboard gets exactly its lines.
+    ArmourOnClipboard = QString::fromLatin1(ArmouredText);
     desktop().clipboardClear();
-    desktop().clipboardSetText(QString::fromLatin1(ArmouredText));
+    desktop().clipboardSetText(ArmourOnClipboard);
     UpdateClipboardLabel();
     desktop().messageBox(GetText(83) + QStringLiteral(" (") + FormatBytes(r, false)
                              + QStringLiteral(") ") + GetText(84) + CrLf + GetText(85),

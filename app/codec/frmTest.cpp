@@ -179,6 +179,8 @@ void frmTest::Form_Activate()
     RoundCount = 0;
     cmdStartStop->setText(GetText(102));
     StopRequested = false;
+    if (!usersMessage_)
+        usersMessage_ = SetAsideMessage(m);
     ClearTestDisplay();
 
     fraDisplay->hide();
@@ -236,6 +238,11 @@ void frmTest::RestoreMainWindow()
     m.lblNumKeysSpecified->show();
     m.lblTextbox->show();
     m.txbText->clear();
+    // Once no round can switch the main window any more, the user's message returns.
+    if (!blnTest && usersMessage_) {
+        PutBackMessage(m, *usersMessage_);
+        usersMessage_.reset();
+    }
 }
 
 void frmTest::ClearTestDisplay()

@@ -35,8 +35,8 @@ public:
     virtual void processEvents() = 0;
     // Waits the given number of milliseconds while events keep running.
     virtual void waitMs(int milliseconds) = 0;
-    // Ends the program at once with the given exit code. The Qt desktop never returns
-    // from it; the scripted one does, so callers return straight after calling it.
+    // Ends the program with the given exit code. Both desktops return from it (the Qt one
+    // leaves the event loop once the caller is back in it), so callers return at once.
     virtual void endProgram(int code) = 0;
     // True once endProgram was called (only ever seen where endProgram returns).
     virtual bool hasEnded() const { return false; }

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include <cstdlib>
 
 namespace {
 
@@ -110,7 +109,8 @@ void QtDesktop::waitMs(int milliseconds)
 
 void QtDesktop::endProgram(int code)
 {
-    // Nothing may run after the decision to end: no further events, no close handlers.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    // The event loop ends once the caller has returned, and the program closes down in
+    // order: the clipboard is handed on rather than dropped.
+    ended_ = true;
+    QCoreApplication::exit(code);
 }

@@ -17,4 +17,8 @@ public:
     void processEvents() override;
     void waitMs(int milliseconds) override;
     void endProgram(int code) override;
+    bool hasEnded() const override { return ended_; }
+
+private:
+    bool ended_ = false;
 };

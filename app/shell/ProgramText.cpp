@@ -84,6 +84,8 @@ bool LoadProgramTextFrom(const QString& path)
     int32_t r = 0;
     QString message;
     try {
+        // Both calls are bound first: a catalogue that loads but cannot be read helps nobody.
+        Kitelib::bindAll();
         // File names go to the system in its own encoding; the catalogue's texts are 1252.
         r = Kitelib::lt(QFile::encodeName(path).constData(), 0);
         if (r > 0)

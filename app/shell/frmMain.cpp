@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "outside/OutsideLibraries.h"
 #include "outside/Vmr.h"
 #include "shell/ProgramText.h"
 #include "shell/ClickLabel.h"
@@ -52,6 +53,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     theMainWindow = this;
     InitCipherLibrary = [] { return Vmr::alb(); };
     ReleaseCipherLibrary = [] { return Vmr::dalb(); };
+    BindOutsideLibraries = [] { ::BindOutsideLibraries(); };
     buildControls();
     connectHandlers();
 }

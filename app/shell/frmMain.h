@@ -86,10 +86,12 @@ public:
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
-    std::array<std::array<QString, 2>, 3> SlotFileNames;  // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotFileNames;     // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotSizeCaptions;  // [slot][mode]
     int32_t MinArmouredLength = 300;
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
+    QString ArmourOnClipboard;       // the armour the last encryption put on the clipboard
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
     // The codec's program-wide strings (MessageWorkBuffer and the others) live in
@@ -105,6 +107,8 @@ public:
     // released (replaceable, so failures can be shown).
     std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
     std::function<int32_t()> InitCipherLibrary;
+    // Binds every function of every outside library; throws OutsideLibraryError.
+    std::function<void()> BindOutsideLibraries;
     std::function<int32_t()> ReleaseCipherLibrary;
     static QString ProgramVersion();
 
@@ -118,6 +122,7 @@ public:
     // The whole start-up sequence; false when a fatal failure ended it.
     bool Form_Load();
     bool LoadCatalogue();
+    bool BindLibraries();
     void SelectInitialMode();
     bool InitializeMainWindow();
     bool ReadParametersFile();
@@ -162,6 +167,8 @@ public:
     // ---- message commands (codec/frmMain_messages.cpp) ----
     void optEncrypt_Click();
     void optDecrypt_Click();
+    // Keeps the shown mode's text, file names and sizes and shows those of the other mode.
+    void SwapModeContents(int leaving, int entering);
     void cmdEncryptMessage_Click();
     void cmdDecryptMessage_Click();
     void cmdAppendSaveFile_Click(int index);

@@ -3,10 +3,13 @@
 #include "CodecFixture.h"
 
 #include "codec/EncDecMsg.h"
+#include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "codec/frmTest.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
+#include "support/Cp1252.h"
 #include "shell/frmMain.h"
 #include "support/AtomicFileFaults.h"
 
@@ -25,6 +28,21 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// Every printable Windows-1252 character, with tabs, no-break spaces and soft hyphens
+// between lines that end in CR LF.
+QByteArray EveryPrintableCp1252Byte()
+{
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            continue;
+        bytes += char(b);
+        if (b % 32 == 31)
+            bytes += "\t\xA0\xAD\r\n";
+    }
+    return bytes + "\r\n\tend";
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -398,4 +416,69 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     ASSERT_EQ(scripted->modalShown.size(), 1u);
     EXPECT_EQ(scripted->modalShown[0], "frmTest");
     EXPECT_FALSE(w->testWindow()->blnTest);
+}
+
+// What a peer receives is exactly what the text box holds: CR LF line breaks and every
+// Windows-1252 character, also after the text has been put aside by mode switches.
+TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches)
+{
+    const QByteArray bytes = EveryPrintableCp1252Byte();
+    const QString text = fromCp1252(bytes);
+    SetTextboxText(w->txbText, text);
+
+    w->optDecrypt->setChecked(true);
+    w->optEncrypt->setChecked(true);
+    ASSERT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+
+    EncryptThroughWindow();
+    EXPECT_TRUE(EnvelopeText.startsWith(EnvelopeStart(bytes)));
+    const QString armour = scripted->clipboard;
+
+    w->optDecrypt->setChecked(true);
+    SetTextboxText(w->txbText, {});
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+    w->optEncrypt->setChecked(true);
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the draft, kept
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the received text, kept
+}
+
+// A peer's envelope, built here from bytes, shows its text with the count the label gives.
+TEST_F(MessageCommandsTest, APeersEnvelopeFillsTheTextBoxWithTheCountTheLabelShows)
+{
+    const QByteArray bytes = EveryPrintableCp1252Byte();
+    EnvelopeText = EnvelopeStart(bytes);
+    EnvelopeFinish(EnvelopeText);
+    SelfTestLink noTest;
+    ASSERT_GT(EncryptAndArmour(TestCipherKey(), noTest), 0);
+    scripted->clipboard = QString::fromLatin1(ArmouredText);
+
+    w->optDecrypt->setChecked(true);
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+    w->UpdateTextboxLabel();
+    EXPECT_EQ(w->lblTextbox->text(), InsertCount(GetText(12), bytes.size()));
+}
+
+// Each mode's size captions stay with its slots.
+TEST_F(MessageCommandsTest, EachModeKeepsItsOwnSizeCaptions)
+{
+    Append(0, MakeFile("big.bin", QByteArray(9000, 'b')));
+    EncryptThroughWindow();
+    const QString armour = scripted->clipboard;
+    w->cmdClearFile[0]->click();
+    Append(0, MakeFile("small.bin", "s"));
+
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(w->lblFilesize[0]->text(), "");
+    scripted->clipboard = armour;
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(w->lblFilesize[0]->text(), "9 KB");
+
+    w->optEncrypt->setChecked(true);
+    EXPECT_EQ(w->txbFile[0]->text(), QDir(folder->path()).filePath("small.bin"));
+    EXPECT_EQ(w->lblFilesize[0]->text(), "1 KB");
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(w->lblFilesize[0]->text(), "9 KB");
 }

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -359,6 +360,56 @@ TEST_F(SelfTestWindowTest, ClearTestDisplayEmptiesTheResultsAndTheMainWindowsTex
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(main->txbFile[i]->text().isEmpty());
         EXPECT_TRUE(main->lblFilesize[i]->text().isEmpty());
+    }
+}
+
+// The message being composed (and the one received) survive the self-test: text, slots
+// with names, sizes, data and "Saved" marks, and the mode shown.
+TEST_F(SelfTestWindowTest, TheUsersMessageIsSetAsideWhileTheSelfTestIsOpen)
+{
+    for (bool runRound : {false, true}) {
+        SCOPED_TRACE(runRound ? "a round ran" : "closed at once");
+        main->optEncrypt->setChecked(true);
+        SetTextboxText(main->txbText, QStringLiteral("draft\r\n\tline two\u00A0"));
+        main->txbFile[2]->setText(QStringLiteral("/home/anna/plan.pdf"));
+        main->lblFilesize[2]->setText(QStringLiteral("5 KB"));
+        main->SavedText[1] = QStringLiteral("received\r\ntext");
+        main->SlotFileNames[0][1] = QStringLiteral("in.bin");
+        main->SlotSizeCaptions[0][1] = QStringLiteral("3 KB");
+        main->SlotSaved = {true, false, false};
+        AttachedFileData[0] = QByteArray("IN DATA");
+        main->optDecrypt->setChecked(true);
+
+        OpenAndRun([&](frmTest& window) {
+            if (runRound)
+                Start(window, false);
+        });
+
+        EXPECT_FALSE(main->blnEncrypt);
+        EXPECT_TRUE(main->optDecrypt->isChecked());
+        EXPECT_TRUE(main->txbText->isReadOnly());
+        EXPECT_EQ(TextboxText(main->txbText), QStringLiteral("received\r\ntext"));
+        EXPECT_EQ(main->txbFile[0]->text(), QStringLiteral("in.bin"));
+        EXPECT_EQ(main->lblFilesize[0]->text(), QStringLiteral("3 KB"));
+        EXPECT_FALSE(main->lblSaved[0]->isHidden());
+        EXPECT_TRUE(main->cmdAppendSaveFile[0]->isEnabled());
+        EXPECT_EQ(AttachedFileData[0], QByteArray("IN DATA"));
+        EXPECT_EQ(main->txbFile[1]->text(), QString());
+
+        main->optEncrypt->setChecked(true);
+        EXPECT_EQ(TextboxText(main->txbText), QStringLiteral("draft\r\n\tline two\u00A0"));
+        EXPECT_EQ(main->txbFile[2]->text(), QStringLiteral("/home/anna/plan.pdf"));
+        EXPECT_EQ(main->lblFilesize[2]->text(), QStringLiteral("5 KB"));
+        EXPECT_FALSE(main->cmdClearFile[2]->isHidden());
+        EXPECT_EQ(main->txbFile[0]->text(), QString());
+
+        for (int i = 0; i < 3; ++i) {
+            main->cmdClearFile[i]->click();
+            main->SlotFileNames[i] = {};
+            main->SlotSizeCaptions[i] = {};
+        }
+        main->SavedText = {};
+        main->txbText->clear();
     }
 }
 

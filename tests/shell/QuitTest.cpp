@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "codec/CodecStrings.h"
 
 #include "keys/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
@@ -86,10 +87,15 @@ TEST_F(Quit, WritesTheCurrentKeyfilePathAndLanguage)
     ASSERT_TRUE(startUp());
     window->strStoredKeysFile = user.path("moved/vmr.dat");
     LanguageIndex = LanguageGerman;
+    EnvelopeText = "12 a plain text";
+    AttachedFileData[0] = "attached";
     window->cmdQuit_Click();
     EXPECT_EQ(readAll(parametersPath()), QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
     EXPECT_EQ(dalbCalls, 1);
-    EXPECT_TRUE(desk.ended);
+    EXPECT_TRUE(desk.ended);    // The message work areas are wiped on the way out.
+    for (const QByteArray* area : {&MessageWorkBuffer, &EnvelopeText, &ArmouredText, &DecryptedEnvelope,
+                                   &AttachedFileData[0]})
+        EXPECT_TRUE(area->isEmpty());
 }
 
 TEST_F(Quit, AParametersFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)

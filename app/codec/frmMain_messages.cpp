@@ -4,6 +4,7 @@
 
 #include "codec/CodecStrings.h"
 #include "codec/EncDecMsg.h"
+#include "codec/Envelope.h"
 #include "codec/Extraction.h"
 #include "codec/MainMessageWindow.h"
 #include "codec/SizeText.h"
@@ -211,6 +212,10 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         }
         if (size == 0) {
             Warn(path + CrLf + GetText(50), GetText(51));
+            return;
+        }
+        if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty()) {
+            Warn(refusal, GetText(51));
             return;
         }
         for (int j = 0; j < 3; ++j) {

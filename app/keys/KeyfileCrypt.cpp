@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+
 #include <string.h>
 
 namespace {
@@ -59,12 +61,32 @@ QString ReadKeyfileBytes(const QString& path, QByteArray& content)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const QString tooLarge = GetText(411).arg(path).arg(MaxKeyfileSize / (1024 * 1024));
+    if (file.size() > MaxKeyfileSize)
+        return tooLarge;
+    try {
+        // In pieces up to the limit, so that a file that grows meanwhile, or one without
+        // an end, stops there as well.
+        content.reserve(file.size());
+        char piece[65536];
+        for (;;) {
+            const qint64 n = file.read(piece, sizeof piece);
+            if (n < 0) {
+                wipe(content);
+                return file.errorString();
+            }
+            if (n == 0)
+                return {};
+            content.append(piece, n);
+            if (content.size() > MaxKeyfileSize) {
+                wipe(content);
+                return tooLarge;
+            }
+        }
+    } catch (const std::bad_alloc&) {
         wipe(content);
-        return file.errorString();
+        return GetText(39);
     }
-    return {};
 }
 
 QString KeyfileErrorText(int32_t code)

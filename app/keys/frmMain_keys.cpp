@@ -158,7 +158,7 @@ void frmMain::cmdEncryptStoredKeys_Click()
         desktop().messageBox(writeError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
-    blnKeyListNotStored = false;
+    KeyListMatchesKeyfile(entries);
 }
 
 void frmMain::cmdDecryptStoredKeys_Click()
@@ -219,7 +219,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
     if (!complete)
         desktop().messageBox(GetText(402), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     InitUndoBuffer();
-    blnKeyListNotStored = false;
+    KeyListMatchesKeyfile(entries);
     cboKeys->setFocus();
 }
 
@@ -286,7 +286,15 @@ void frmMain::cmdUndoLastDeletion_Click()
     }
     ComboDropDown list(*cboKeys);
     UndoListDeletion(list);
-    blnKeyListNotStored = DeletedEntries().count > 0;
+    // An undo takes back one deletion, not an addition, another deletion or a path change.
+    blnKeyListNotStored = blnKeyfilePathChanged || !SameKeys(list.entries(), StoredKeyList);
+}
+
+void frmMain::KeyListMatchesKeyfile(const std::vector<ListEntry>& entries)
+{
+    StoredKeyList = entries;
+    blnKeyfilePathChanged = false;
+    blnKeyListNotStored = false;
 }
 
 void frmMain::cmdKeylistHideShow_Click()

@@ -38,6 +38,8 @@ public:
     // What each next modal window does while shown; it returns the window's result.
     // When none is queued the window closes at once with result 0.
     std::deque<std::function<int(QDialog&)>> modalActions;
+    // Runs as each message box is shown, before it is answered: what happens meanwhile.
+    std::function<void(const ShownMessage&)> whileShown;
 
     std::vector<ShownMessage> shown;
     std::vector<FileDialogCall> fileDialogs;
@@ -52,6 +54,8 @@ public:
                          const QString& title) override
     {
         shown.push_back({text, icon, buttons, title});
+        if (whileShown)
+            whileShown(shown.back());
         if (!answers.empty()) {
             MsgAnswer a = answers.front();
             answers.pop_front();

@@ -3,6 +3,7 @@
 // key box and key buttons, language box, status labels, Help and Quit.
 // Its controls and state are public: the message commands (codec/frmMain_messages.cpp),
 // the key commands (keys/frmMain_keys.cpp) and the other windows work on them directly.
+#include "keys/KeyListEntry.h"
 #include "platform/CommonDialog.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ClickLabel;
 class QComboBox;
@@ -77,6 +79,10 @@ public:
     static constexpr int32_t MaxMessageSize = 102400;
     bool blnStartupCompleted = false;
     bool blnKeyListNotStored = false;
+    // The key list as the keyfile holds it after the last store or fetch, and whether the
+    // keyfile path changed since: an undo compares against them, so it never hides a change.
+    std::vector<ListEntry> StoredKeyList;
+    bool blnKeyfilePathChanged = false;
     bool blnKeyfilePathShown = false;
     bool blnEncrypt = true;
     QString strStoredKeysFile;       // full path of the keyfile
@@ -157,6 +163,8 @@ public:
     void cboKeys_Click();
     void ShowKeyCount();
     void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
+    // After a store or fetch: the list is what the keyfile holds.
+    void KeyListMatchesKeyfile(const std::vector<ListEntry>& entries);
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
     // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
     void ResetKeyEntrySettings();

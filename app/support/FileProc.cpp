@@ -6,9 +6,12 @@
 #include "support/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,4 +144,44 @@ bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, Q
                                     (source.mode & 077) == 0 ? NewFileMode::Private
                                                              : NewFileMode::Default);
     return errorText.isEmpty();
+}
+
+namespace {
+
+std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
+}
+
+} // namespace
+
+bool SamePlace(const QString& a, const QString& b)
+{
+    const auto fileA = identity(a), fileB = identity(b);
+    if (fileA || fileB)
+        return fileA == fileB;
+    const QFileInfo infoA(a), infoB(b);
+    if (infoA.fileName() != infoB.fileName())
+        return false;
+    const auto folderA = identity(infoA.path()), folderB = identity(infoB.path());
+    return folderA && folderA == folderB;
+}
+
+bool SameFileContent(const QString& a, const QString& b, QString& errorText)
+{
+    errorText.clear();
+    const FileRead first = readWhole(a);
+    if (first.err != 0) {
+        errorText = systemText(first.err);
+        return false;
+    }
+    const FileRead second = readWhole(b);
+    if (second.err != 0) {
+        errorText = systemText(second.err);
+        return false;
+    }
+    return first.bytes == second.bytes;
 }

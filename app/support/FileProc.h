@@ -25,3 +25,12 @@ QString WriteFileBytes(const QByteArray& content, const QString& path);
 // owner-only file (a keyfile) is owner-only too.
 bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, QString& errorText,
                     bool overwrite);
+
+// True when both paths lead to one place, however they are written: the same file (device
+// and inode, so a symlinked folder or a hard link counts), or, where neither file exists
+// yet, the same name in the same folder.
+bool SamePlace(const QString& a, const QString& b);
+
+// True when both files can be read and hold the same bytes; otherwise false with the
+// system's description of a read failure in errorText (empty when the bytes differ).
+bool SameFileContent(const QString& a, const QString& b, QString& errorText);

@@ -179,14 +179,15 @@ TEST_F(CliTest, TextsAndNamesOutsideWindows1252AreRefusedAndNothingIsWritten)
                   GetText(404).arg(name));
 }
 
-// Disabled while the cipher library still refuses a wrong key's armour as lacking room
-// (text 76); the window shows the same until then.
-TEST_F(CliTest, DISABLED_AWrongKeyReadsAsAWrongKey)
+TEST_F(CliTest, AWrongKeyReadsAsAWrongKey)
 {
-    window.shownText = QStringLiteral("For Anna only");
-    window.files[0] = MakeFile("a.txt", "abc");
     const QString otherKey = MakeFile("other.txt", "Another key entirely, not Anna's\n");
-    ExpectFailure(Run({"decrypt", "--key-file", otherKey, "--save-to", work}, WindowArmour()), GetText(158));
+    window.files[0] = MakeFile("a.txt", "abc");
+    for (const qsizetype length : {13, 1000, 90000}) {
+        SCOPED_TRACE(length);
+        window.shownText = PatternText(length);
+        ExpectFailure(Run({"decrypt", "--key-file", otherKey, "--save-to", work}, WindowArmour()), GetText(158));
+    }
 }
 
 TEST_F(CliTest, KeysAreChosenFromTheKeyListByNameOrUniquePrefix)

@@ -317,6 +317,30 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
     EXPECT_TRUE(w->cmdClearFile[0]->isHidden());
 }
 
+TEST_F(MessageCommandsTest, AppendRefusesANameTheMessageCannotCarryAndNamesTheCharacter)
+{
+    struct Case { QString name; QString message; } cases[] = {
+        {"a\tb.txt", GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009"))},
+        {"two\nlines.txt", GetText(410).arg(QStringLiteral("two\nlines.txt"), QStringLiteral("U+000A"))},
+        {"esc\x1b.txt", GetText(410).arg(QStringLiteral("esc\x1b.txt"), QStringLiteral("U+001B"))},
+        {"del\x7f.txt", GetText(410).arg(QStringLiteral("del\x7f.txt"), QStringLiteral("U+007F"))},
+        {QString::fromUtf16(u"c1\u0081.txt"), GetText(410).arg(QString::fromUtf16(u"c1\u0081.txt"), QStringLiteral("U+0081"))},
+        {QString::fromUtf16(u"\u65e5\u672c.txt"), GetText(404).arg(QString::fromUtf16(u"\u65e5\u672c.txt"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Append(1, MakeFile(c.name, "abc"));
+        ExpectOnly(c.message, MsgIcon::Exclamation, GetText(51));
+        EXPECT_EQ(w->txbFile[1]->text(), "");
+        EXPECT_TRUE(w->cmdClearFile[1]->isHidden());
+    }
+    // Names of Windows-1252 letters and punctuation are carried.
+    const QString fine = MakeFile(QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac & co.txt"), "abc");
+    Append(1, fine);
+    EXPECT_TRUE(scripted->shown.empty());
+    EXPECT_EQ(w->txbFile[1]->text(), fine);
+}
+
 TEST_F(MessageCommandsTest, SaveWritesTheReceivedFileAtomically)
 {
     const QByteArray content = QByteArray("\0\x01\xff binary\r\n", 12);

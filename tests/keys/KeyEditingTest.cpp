@@ -69,6 +69,7 @@ TEST_F(KeyEditing, AddToAnEmptyListOffersToFetchTheKeyfileFirst)
 TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
 {
     setList(three, 2);
+    main->KeyListMatchesKeyfile(three);  // as fetched
     main->cmdDeleteKeyShown_Click();
     EXPECT_EQ(main->cboKeys->currentIndex(), 1); // the new last entry
     main->cmdDeleteKeyShown_Click();
@@ -86,7 +87,7 @@ TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
     // Each undo puts its entry on top: the last deleted (c, the first to go) ends up first.
     EXPECT_EQ(list(), std::vector<ListEntry>({three[2], three[1], three[0]}));
     EXPECT_EQ(main->cboKeys->currentIndex(), 0);
-    EXPECT_FALSE(main->blnKeyListNotStored); // nothing deleted remains
+    EXPECT_FALSE(main->blnKeyListNotStored); // the keyfile's entries again, in another order
 
     desk.shown.clear();
     main->cmdUndoLastDeletion_Click();

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 
+#include <unistd.h>
+
 namespace {
 
 class KeyfilePath : public KeyWindowTest {
@@ -113,6 +115,94 @@ TEST_F(KeyfilePath, NoToTheCopyStillSwitchesToTheNewPath)
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(fileBytes(old), "keyfile bytes");
     EXPECT_TRUE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, TheSameFileReachedByAnotherPathIsTheSamePathAndNeverDeleted)
+{
+    // The keyfile in a folder D, and a symlink L to D beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("D"));
+    ASSERT_TRUE(QFile::link(dir.filePath("D"), dir.filePath("L")));
+    const QString keyfile = dir.filePath("D/vmr.dat");
+    struct Case {
+        const char* what;
+        bool keyfileThere;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"through the symlinked folder", true, dir.filePath("L/vmr.dat")},
+        {"through the symlinked folder, no keyfile yet", false, dir.filePath("L/vmr.dat")},
+        {"with a dot and a doubled slash", true, dir.filePath("D/./") + "/vmr.dat"},
+        {"a symlink to the file itself", true, dir.filePath("alias.dat")},
+        {"a hard link to the file", true, dir.filePath("hard.dat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(keyfile);
+        QFile::remove(dir.filePath("alias.dat"));
+        QFile::remove(dir.filePath("hard.dat"));
+        if (c.keyfileThere) {
+            writeFile(keyfile, "the only keyfile");
+            ASSERT_TRUE(QFile::link(keyfile, dir.filePath("alias.dat")));
+            ASSERT_EQ(::link(QFile::encodeName(keyfile).constData(), QFile::encodeName(dir.filePath("hard.dat")).constData()), 0);
+        }
+        main->strStoredKeysFile = keyfile;
+        main->blnKeyListNotStored = false;
+        desk.shown.clear();
+        desk.fileNames = {c.chosen};
+        desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // were the copy and the deletion asked
+        inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+
+        ASSERT_EQ(desk.shown.size(), 1u);
+        expectShown(0, GetText(360), MsgIcon::Information, MsgButtons::Ok, GetText(361));
+        EXPECT_EQ(main->strStoredKeysFile, keyfile);
+        EXPECT_FALSE(main->blnKeyListNotStored);
+        if (c.keyfileThere)
+            EXPECT_EQ(fileBytes(keyfile), "the only keyfile");
+    }
+}
+
+TEST_F(KeyfilePath, TheOldKeyfileStaysWhenTheCopyDoesNotReadBackTheSame)
+{
+    const QString old = main->strStoredKeysFile;
+    writeFile(old, "keyfile bytes");
+    const QString moved = dir.filePath("moved.dat");
+    desk.fileNames = {moved};
+    desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    // While the user is asked about the deletion, the copy changes (another program, a
+    // failing disk).
+    desk.whileShown = [&](const ShownMessage& m) {
+        if (m.title == GetText(369))
+            writeFile(moved, "keyfile bytez");
+    };
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+
+    ASSERT_EQ(desk.shown.size(), 3u);
+    expectShown(2, GetText(413) + CrLf + old, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_EQ(fileBytes(old), "keyfile bytes");
+    EXPECT_EQ(main->strStoredKeysFile, moved);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, APathWithAControlCharacterIsRefusedWhenChosen)
+{
+    const QString old = main->strStoredKeysFile;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("two\nlines"));
+    const struct { QString chosen; QString named; } cases[] = {
+        {dir.filePath("tab\there.dat"), "U+0009"},
+        {dir.filePath("two\nlines/vmr.dat"), "U+000A"},
+        {dir.filePath("bell\x07.dat"), "U+0007"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        desk.shown.clear();
+        desk.fileNames = {c.chosen};
+        inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+        ASSERT_EQ(desk.shown.size(), 1u);
+        expectShown(0, GetText(412).arg(c.chosen, c.named), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+        EXPECT_EQ(main->strStoredKeysFile, old);
+        EXPECT_FALSE(main->blnKeyListNotStored);
+        EXPECT_EQ(parametersLine1(), "\"" + old + "\"");
+    }
 }
 
 TEST_F(KeyfilePath, ShownOnceBeforeTheFirstStoreOrFetch)

@@ -203,6 +203,46 @@ TEST_F(FileProc, CopiesFiles)
     EXPECT_EQ(st.st_mode & 0777, 0600u); // a keyfile's copy stays private
 }
 
+TEST_F(FileProc, SamePlaceGoesByTheFileNotByHowItsPathIsWritten)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("D"));
+    ASSERT_TRUE(QFile::link(path("D"), path("L")));
+    put("D/keys.dat", "k");
+    put("D/other.dat", "k");
+    ASSERT_TRUE(QFile::link(path("D/keys.dat"), path("alias.dat")));
+    const struct { QString a; QString b; bool same; } cases[] = {
+        {path("D/keys.dat"), path("L/keys.dat"), true},
+        {path("D/keys.dat"), path("D/../D/keys.dat"), true},
+        {path("D/keys.dat"), path("alias.dat"), true},
+        {path("D/new.dat"), path("L/new.dat"), true},        // neither there yet: same folder and name
+        {path("D/keys.dat"), path("D/other.dat"), false},    // same bytes, another file
+        {path("D/keys.dat"), path("L/new.dat"), false},
+        {path("D/new.dat"), path("L/NEW.dat"), false},
+        {path("D/new.dat"), path("missing/new.dat"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.a + " / " + c.b).toStdString());
+        EXPECT_EQ(SamePlace(c.a, c.b), c.same);
+        EXPECT_EQ(SamePlace(c.b, c.a), c.same);
+    }
+}
+
+TEST_F(FileProc, SameFileContentComparesEveryByte)
+{
+    put("a.dat", QByteArray("key\0file", 8));
+    put("b.dat", QByteArray("key\0file", 8));
+    put("c.dat", QByteArray("key\0fild", 8));
+    put("d.dat", QByteArray("key\0file!", 9));
+    QString error = "stale";
+    EXPECT_TRUE(SameFileContent(path("a.dat"), path("b.dat"), error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("c.dat"), error));
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("d.dat"), error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("missing.dat"), error));
+    EXPECT_EQ(error, systemText(ENOENT));
+}
+
 TEST(DiskProc, TheFirstFixedDriveIsTheRoot)
 {
     EXPECT_EQ(FirstFixedDrive(), QStringLiteral("/"));

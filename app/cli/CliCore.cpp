@@ -58,10 +58,14 @@ public:
     }
     int showModal(QDialog&) override { return 0; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override
+    {
+        return {};
+    }
     void clipboardClear() override {}
     void clipboardSetText(const QString&) override {}
     QString clipboardText() override { return {}; }
+    void watchClipboard(QObject*, std::function<void()>) override {}
     void processEvents() override {}
     void waitMs(int) override {}
     void endProgram(int) override { ended_ = true; }

@@ -9,6 +9,7 @@
 #include "codec/SizeText.h"
 #include "codec/UniformSource.h"
 #include "keys/Wipe.h"
+#include "support/FileProc.h"
 
 #include <QDir>
 #include <QFileInfo>

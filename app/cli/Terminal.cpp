@@ -1,10 +1,9 @@
 #include "cli/Terminal.h"
 
 #include "keys/Wipe.h"
-#include "support/Cp1252.h"
+#include "support/FileProc.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <csignal>
@@ -135,13 +134,6 @@ QString ReadInput(const QString& path, qsizetype limit, QByteArray& bytes)
     const int err = ReadAll(fd, limit, bytes);
     ::close(fd);
     return err ? SystemErrorText(err) : QString();
-}
-
-QString DecodeUserText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromCp1252(bytes) : text;
 }
 
 QString WriteStandardOutput(const QByteArray& bytes)

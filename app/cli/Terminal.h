@@ -16,9 +16,6 @@ QString SystemErrorText(int err);
 // True when path means standard input or output.
 bool IsStandardStream(const QString& path);
 
-// A user's text file: UTF-8, or Windows-1252 when it is not valid UTF-8.
-QString DecodeUserText(const QByteArray& bytes);
-
 // Writes all of bytes to standard output; the system's description of a failure, else "".
 QString WriteStandardOutput(const QByteArray& bytes);
 

@@ -1,5 +1,6 @@
 // The message commands of the main window: mode switch, encrypt, decrypt, the three
 // file slots, copy from clipboard, the clickable size labels and the size-limit message.
+#include "shell/LastFolder.h"
 #include "shell/frmMain.h"
 
 #include "codec/CodecStrings.h"
@@ -188,7 +189,9 @@ void frmMain::cmdDecryptMessage_Click()
     }
     ArmouredText = ClipboardTextToBytes(received);
     MainMessageWindow window(*this);
-    if (DecryptClipboardMessage(window))
+    const bool decrypted = DecryptClipboardMessage(window);
+    UpdateClipboardLabel();
+    if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
 }
 
@@ -199,10 +202,13 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST
                             | CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
-        CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *.*");
+        // "*", not "*.*": files without an extension are common here.
+        CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *");
+        CommonDialog1.InitDir = LastFolder(FolderKind::Attach);
         const QString chosen = CommonDialog1.ShowOpen(this);
         if (chosen.isEmpty())
             return;
+        RememberFolder(FolderKind::Attach, chosen);
         const QString path = TrimBlanks(chosen);
         const qint64 size = QFileInfo(path).size();
         const QString sizeText = FormatKilobytes(size);
@@ -241,11 +247,13 @@ void frmMain::cmdAppendSaveFile_Click(int index)
     }
     CommonDialog1.DialogTitle = GetText(56);
     CommonDialog1.Flags = CommonDialog::OFN_NOREADONLYRETURN | CommonDialog::OFN_PATHMUSTEXIST
-                        | CommonDialog::OFN_HIDEREADONLY;
+                        | CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_OVERWRITEPROMPT;
     CommonDialog1.FileName = txbFile[index]->text();
+    CommonDialog1.InitDir = LastFolder(FolderKind::SaveAttachment);
     const QString chosen = CommonDialog1.ShowOpen(this);
     if (chosen.isEmpty())
         return;
+    RememberFolder(FolderKind::SaveAttachment, chosen);
     // Written beside the target and renamed over it: a failed save leaves an existing
     // file as it was.
     LastSaveError = writeFileAtomically(chosen, AttachedFileData[index]);
@@ -272,6 +280,7 @@ void frmMain::cmdCopyFromClipboard_Click()
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }
+    UpdateClipboardLabel();
 }
 
 void frmMain::lblClipboard_Click() { UpdateClipboardLabel(); }

@@ -14,6 +14,8 @@
 #include "shell/frmMain.h"
 #include "support/Cp1252.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,6 +37,8 @@ constexpr int TestMaxTextLength = 70000;
 constexpr int32_t MaxRounds = 100000;
 constexpr int PauseBeforeDecryptMs = 2000;
 constexpr int PauseBetweenRoundsMs = 3000;
+// Pauses run in slices this long, so Stop and Close take effect well within 0.2 s.
+constexpr int WaitSliceMs = 50;
 const QString CrLf = QStringLiteral("\r\n");
 
 template <typename W>
@@ -265,6 +269,12 @@ void frmTest::ClearTestDisplay()
     m.repaint();
 }
 
+void frmTest::PauseUnlessStopped(int ms)
+{
+    for (int waited = 0; waited < ms && !StopRequested; waited += WaitSliceMs)
+        desktop().waitMs(std::min(WaitSliceMs, ms - waited));
+}
+
 void frmTest::RunTest()
 {
     blnTest = true;
@@ -306,7 +316,7 @@ void frmTest::RunTest()
         m.txbText->repaint();
         SetBold(m.optEncrypt, false);
         m.optEncrypt->repaint();
-        desktop().waitMs(PauseBeforeDecryptMs);
+        PauseUnlessStopped(PauseBeforeDecryptMs);
 
         m.optDecrypt->setChecked(true);
         MainMessageWindow window(m);
@@ -338,7 +348,7 @@ void frmTest::RunTest()
         m.repaint();
 
         if (chkRunWithoutPause->isChecked())
-            desktop().waitMs(PauseBetweenRoundsMs);
+            PauseUnlessStopped(PauseBetweenRoundsMs);
         if (RoundCount == MaxRounds || !chkRunWithoutPause->isChecked())
             break;
     }

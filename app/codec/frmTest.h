@@ -82,6 +82,8 @@ protected:
     void reject() override;
 
 private:
+    // Waits ms milliseconds, ending early once Stop or Close is asked for.
+    void PauseUnlessStopped(int ms);
     void buildControls();
     frmMain& main() const;
     UniformSource& random();

@@ -16,6 +16,9 @@ public:
     int16_t intKeyChecksum = 0;
     QString strMasterKeyAsInput;
     QByteArray strKeyDigest; // 16 digest bytes of the last checksum
+    // Digest of the master key the key list was last fetched with or stored under; empty
+    // when there is none. Storing under any other key asks for the key twice.
+    QByteArray MasterKeyInUseDigest;
 
     bool KeyIsAdmissible(const QString& strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
     static QString ReducedKey(const QString& s) { return ::ReducedKey(s); }

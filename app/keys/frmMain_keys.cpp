@@ -75,6 +75,49 @@ MasterKeyPrompt askMasterKey(bool storing)
     return prompt;
 }
 
+// The digest that tells master keys apart without keeping one (case and spaces ignored,
+// as the keyfile's cipher key ignores them).
+QByteArray masterKeyDigest(const QString& typed)
+{
+    QString reduced = ReducedKey(typed);
+    QByteArray digest;
+    KeyChecksum(reduced, &digest);
+    wipe(reduced);
+    return digest;
+}
+
+// Keeps the digest of the master key the list now goes with, unless the user asked for
+// the master key to be forgotten.
+void rememberMasterKeyInUse(const QByteArray& digest)
+{
+    frmKeyFrom& rules = keyFrom();
+    if (!rules.keyboard().chkEraseKey->isChecked())
+        rules.MasterKeyInUseDigest = digest;
+}
+
+// A new keyfile, or a list stored under another master key than the one it was read
+// with: a typing error would lock the user out for good, so the key is asked twice.
+// False when the user cancels or the two differ (after saying so).
+bool masterKeyConfirmed(const QByteArray& digest, const QByteArray& inUse)
+{
+    if (!inUse.isEmpty() && digest == inUse)
+        return true;
+    frmKeyFrom& rules = keyFrom();
+    frmKeyboardWithDisplay& dialog = rules.keyboard();
+    dialog.txbKey->clear();
+    dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = true;
+    rules.KeyboardWithDisplay();
+    dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = false;
+    const bool confirmed = dialog.blnUseThisKey;
+    QString again = dialog.txbKey->text();
+    dialog.txbKey->clear();
+    const bool same = confirmed && masterKeyDigest(again) == digest;
+    wipe(again);
+    if (confirmed && !same)
+        desktop().messageBox(GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    return same;
+}
+
 // An entry text the keyfile cannot carry unaltered: index into the list, or -1.
 int firstUnstorableEntry(const std::vector<ListEntry>& entries, int& at)
 {
@@ -105,6 +148,7 @@ void frmMain::ClearKeyEntry(bool erase)
     dialog.txbKey->clear();
     if (erase) {
         wipe(rules.strMasterKeyAsInput);
+        wipe(rules.MasterKeyInUseDigest);
         rules.strMasterKeyAsInput = dialog.txbKey->text();
     }
 }
@@ -127,9 +171,16 @@ void frmMain::cmdEncryptStoredKeys_Click()
             return;
     }
 
+    // Taken before the prompt, whose erase tick forgets it.
+    const QByteArray inUse = keyFrom().MasterKeyInUseDigest;
     MasterKeyPrompt prompt = askMasterKey(true);
     if (!prompt.confirmed)
         return;
+    const QByteArray digest = masterKeyDigest(prompt.typed);
+    if (!masterKeyConfirmed(digest, inUse)) {
+        wipe(prompt.typed);
+        return;
+    }
 
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
     int at = -1;
@@ -158,6 +209,7 @@ void frmMain::cmdEncryptStoredKeys_Click()
         desktop().messageBox(writeError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
+    rememberMasterKeyInUse(digest);
     KeyListMatchesKeyfile(entries);
 }
 
@@ -195,6 +247,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     bool complete = false;
     const int32_t r = DecryptKeyList(content, prompt.typed, entries, complete);
     wipe(content);
+    if (r > 0)
+        rememberMasterKeyInUse(masterKeyDigest(prompt.typed));
     wipe(prompt.typed);
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
@@ -328,12 +382,14 @@ void frmMain::ResetKeyEntrySettings()
     frmKeyFrom& rules = keyFrom();
     wipe(rules.strMasterKeyAsInput);
     rules.strKeyDigest.clear();
+    wipe(rules.MasterKeyInUseDigest);
     rules.intMinKeyLength = DefaultMinKeyLength;
     rules.intMaxKeyLength = DefaultMaxKeyLength;
     frmKeyboardWithDisplay& dialog = rules.keyboard();
     dialog.blnEncryptingKeyList = dialog.blnDecryptingKeyList = false;
     dialog.chkEraseKey->setChecked(false);
     dialog.chkConcealChars->setChecked(false);
+    dialog.ConcealAddModeKey = false;
 }
 
 void frmMain::InitKeyUndoList()

@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "shell/ParametersFile.h"
+#include "shell/LastFolder.h"
 #include "shell/ProgramText.h"
 #include "shell/frmMain.h"
 #include "support/FileProc.h"
@@ -67,6 +68,8 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
         l->setWordWrap(true);
     for (QPushButton* b : {cmdChangeKFP, cmdClose})
         b->setAutoDefault(false);
+    // Enter keeps the path shown, as the button that has the focus says.
+    cmdClose->setDefault(true);
 
     const int w = 9000;
     lblThePathTo->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin), twipsToPixels(w), twipsToPixels(300));
@@ -114,11 +117,14 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     dialog.DialogTitle = GetText(166);
     dialog.Flags = CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_PATHMUSTEXIST;
     dialog.FileName.clear();
+    // The program asks itself before it replaces a keyfile (OFN_OVERWRITEPROMPT stays off).
+    dialog.InitDir = LastFolder(FolderKind::Keyfile);
     const QString chosen = dialog.ShowOpen(this);
     if (chosen.isEmpty()) {
         cmdClose->setFocus();
         return;
     }
+    RememberFolder(FolderKind::Keyfile, chosen);
     const QString newPath = TrimBlanks(chosen);
     // The parameters file could not keep such a path: the keyfile would be lost from sight
     // at the next start.

@@ -4,7 +4,10 @@
 // QtDesktop serves real use; ScriptedDesktop answers from a script in tests.
 #include <QString>
 
+#include <functional>
+
 class QDialog;
+class QObject;
 class QWidget;
 
 enum class MsgIcon { None, Information, Exclamation, Critical };
@@ -22,15 +25,19 @@ public:
                                  const QString& title = {}) = 0;
     // Shows a window modally and returns its result code (QDialog::exec()).
     virtual int showModal(QDialog& dialog) = 0;
-    // File dialogs; an empty result means the user cancelled.
+    // File dialogs; an empty result means the user cancelled. The save dialog asks before
+    // replacing an existing file only when confirmOverwrite is set.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter) = 0;
+                                 const QString& filter, bool confirmOverwrite) = 0;
     // The clipboard in plain-text form.
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
+    // Calls handler whenever the clipboard's contents change, from this program or any
+    // other, for as long as receiver lives.
+    virtual void watchClipboard(QObject* receiver, std::function<void()> handler) = 0;
     // Lets pending window events run (long loops stay responsive).
     virtual void processEvents() = 0;
     // Waits the given number of milliseconds while events keep running.

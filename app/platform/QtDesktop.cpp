@@ -73,9 +73,11 @@ QString QtDesktop::openFileName(QWidget* parent, const QString& caption, const Q
 }
 
 QString QtDesktop::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                const QString& filter)
+                                const QString& filter, bool confirmOverwrite)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    const QFileDialog::Options options =
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, options);
 }
 
 void QtDesktop::clipboardClear()
@@ -91,6 +93,16 @@ void QtDesktop::clipboardSetText(const QString& text)
 QString QtDesktop::clipboardText()
 {
     return QApplication::clipboard()->text();
+}
+
+void QtDesktop::watchClipboard(QObject* receiver, std::function<void()> handler)
+{
+    // The selection and find buffers are not the clipboard the program reads.
+    QObject::connect(QApplication::clipboard(), &QClipboard::changed, receiver,
+                     [handler = std::move(handler)](QClipboard::Mode mode) {
+                         if (mode == QClipboard::Clipboard)
+                             handler();
+                     });
 }
 
 void QtDesktop::processEvents()

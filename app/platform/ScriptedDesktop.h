@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,7 @@ struct FileDialogCall {
     QString dir;
     QString filter;
     bool save;
+    bool confirmOverwrite;  // the dialog itself asks before replacing a file
 };
 
 class ScriptedDesktop : public Desktop {
@@ -88,20 +90,32 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& dir,
                          const QString& filter) override
     {
-        fileDialogs.push_back({caption, dir, filter, false});
+        fileDialogs.push_back({caption, dir, filter, false, false});
         return nextFileName();
     }
 
     QString saveFileName(QWidget*, const QString& caption, const QString& dir,
-                         const QString& filter) override
+                         const QString& filter, bool confirmOverwrite) override
     {
-        fileDialogs.push_back({caption, dir, filter, true});
+        fileDialogs.push_back({caption, dir, filter, true, confirmOverwrite});
         return nextFileName();
     }
 
-    void clipboardClear() override { clipboard.clear(); }
-    void clipboardSetText(const QString& text) override { clipboard = text; }
+    void clipboardClear() override { setClipboard({}); }
+    void clipboardSetText(const QString& text) override { setClipboard(text); }
     QString clipboardText() override { return clipboard; }
+    void watchClipboard(QObject* receiver, std::function<void()> handler) override
+    {
+        watchers.push_back({receiver, std::move(handler)});
+    }
+    // Another program puts text on the clipboard (or the program itself does).
+    void setClipboard(const QString& text)
+    {
+        clipboard = text;
+        for (const auto& [receiver, handler] : watchers)
+            if (receiver)
+                handler();
+    }
     void processEvents() override { ++processEventsCalls; }
     void waitMs(int milliseconds) override { waitedMs += milliseconds; }
 
@@ -115,6 +129,7 @@ public:
 
 private:
     Desktop* previous_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
     QString nextFileName()
     {
         if (fileNames.empty())

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -93,7 +94,28 @@ QString ReadTextFile(const QString& path, QString* errorText)
             *errorText = systemText(r.err);
         return {};
     }
-    return fromCp1252(r.bytes);
+    return DecodeUserText(r.bytes);
+}
+
+QString DecodeUserText(const QByteArray& bytes)
+{
+    static const QByteArray Bom("\xEF\xBB\xBF");
+    const QByteArray body = bytes.startsWith(Bom) ? bytes.mid(Bom.size()) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    return fromCp1252(bytes);
+}
+
+QString WriteUserTextFile(const QString& text, const QString& path)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    if (!lines.isEmpty() && !lines.endsWith(u'\n'))
+        lines += u'\n';
+    return writeFileAtomically(path, lines.toUtf8());
 }
 
 QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append)

@@ -291,7 +291,8 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
     ASSERT_EQ(scripted->fileDialogs.size(), 1u);
     EXPECT_EQ(scripted->fileDialogs[0].caption, GetText(47));
     EXPECT_FALSE(scripted->fileDialogs[0].save);
-    EXPECT_TRUE(scripted->fileDialogs[0].filter.contains("*.*"));
+    // "*": files without an extension (README, notes) are offered too.
+    EXPECT_EQ(scripted->fileDialogs[0].filter, GetText(48) + " (*)");
 
     Append(1, over);
     ExpectOnly(over + " " + GetText(49) + ": 101 KB" + CrLf + CrLf + GetText(57) + " 102,400 bytes (100 KB).",
@@ -421,6 +422,21 @@ TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
     w->cmdAppendSaveFile[0]->click();  // the user cancels
     ASSERT_FALSE(scripted->fileDialogs.empty());
     EXPECT_EQ(scripted->fileDialogs.back().dir, QDir::current().filePath("job"));
+}
+
+TEST_F(MessageCommandsTest, TheClipboardLabelFollowsEveryChangeOfTheClipboard)
+{
+    // Another program copies: line breaks count as CR LF, as in the text box's label.
+    struct Case { QString clip; QString label; } const cases[] = {
+        {"one\ntwo", InsertCount(GetText(27), 8)},
+        {"one\r\ntwo", InsertCount(GetText(27), 8)},
+        {"x", GetText(26)},
+        {"", GetText(213)},
+    };
+    for (const Case& c : cases) {
+        scripted->setClipboard(c.clip);
+        EXPECT_EQ(w->lblClipboard->text(), c.label) << c.clip.toStdString();
+    }
 }
 
 TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)

@@ -192,6 +192,23 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
     }
 }
 
+TEST_F(KeyEditing, DetailsWithNoEntrySelectedShowEmptyFields)
+{
+    setList({{"ann \u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2454161}}, 0);
+    // A selected entry first, so stale values would show.
+    main->cmdKeyDetails_Click();
+    main->cboKeys->setCurrentIndex(-1);
+    desk.modalActions.push_back([](QDialog& d) {
+        auto& w = dynamic_cast<frmKeyDetails&>(d);
+        for (QLabel* field : {w.lblTarget[1], w.lblDate[1], w.lblKey[1], w.lblNumChars[1],
+                              w.lblChecksum[1], w.lblKeyAddedOn[1]})
+            EXPECT_EQ(field->text(), QString()) << field->objectName().toStdString();
+        return 0;
+    });
+    main->cmdKeyDetails_Click();
+    EXPECT_EQ(desk.modalShown.size(), 2u);
+}
+
 TEST_F(KeyEditing, KeyWindowsTakeTheirCaptionsFromTheCatalogue)
 {
     main->SetLanguageDependentText();

@@ -28,13 +28,15 @@ protected:
                                           {"\u00ab2026-02-02\u00bb \u00e9t\u00e9 \u20ac\u20ac\u20ac\u20ac qrst uvwx yz", -5},
                                           {"bob \u00ab\u00bb 1234 5678 9012 3456", 0}};
 
-    // Stores the list under key, answering Yes to any overwrite question.
+    // Stores the list under key, answering Yes to any overwrite question and typing the
+    // key again when asked.
     void store(const QString& key, bool erase = false)
     {
         if (QFile::exists(main->strStoredKeysFile))
             desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
-        answerKey(key, erase);
+        answerMasterKeyToStore(key, erase);
         main->cmdEncryptStoredKeys_Click();
+        desk.modalActions.clear();
     }
 
     // The cipher library's own ciphertext of a plaintext under a typed master key.
@@ -181,6 +183,69 @@ TEST_F(KeyfileCommands, EitherOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
     }
 }
 
+TEST_F(KeyfileCommands, ANewOrChangedMasterKeyIsAskedTwice)
+{
+    setList(three);
+    // Each prompt: what the dialog says above the key box, and whether the key is hidden.
+    std::vector<std::pair<QString, bool>> prompts;
+    auto typeKey = [&](const QString& key) {
+        desk.modalActions.push_back([&prompts, key](QDialog& d) {
+            auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+            prompts.emplace_back(k.lblTarget->text(), k.txbKey->echoMode() == QLineEdit::Password);
+            k.txbKey->setText(key);
+            k.cmdYes->click();
+            return 1;
+        });
+    };
+
+    // A typo in the second prompt stores nothing and says why.
+    typeKey(MasterKey);
+    typeKey(MasterKey + "x");
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+    const std::vector<std::pair<QString, bool>> firstAndRepeat = {{GetText(125), true}, {GetText(430), true}};
+    EXPECT_EQ(prompts, firstAndRepeat);
+
+    // Cancelling the second prompt stores nothing and says nothing.
+    desk.shown.clear();
+    typeKey(MasterKey);
+    cancelKey();
+    main->cmdEncryptStoredKeys_Click();
+    EXPECT_TRUE(desk.shown.empty());
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+
+    // The same key twice (case and spaces do not count) stores the list.
+    typeKey(MasterKey);
+    typeKey(MasterKey.toUpper().remove(u' '));
+    main->cmdEncryptStoredKeys_Click();
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey), KeyListPlaintext(three));
+    EXPECT_TRUE(desk.modalActions.empty());
+
+    // Under the key it was stored or fetched with, the list is stored after one prompt;
+    // under another key it is asked twice again.
+    const struct { bool fetchFirst; QString key; size_t prompts; } cases[] = {
+        {false, MasterKey, 1}, {true, MasterKey, 1}, {false, "another master key 12345", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        if (c.fetchFirst) {
+            desk.answers.push_back(MsgAnswer::Yes);
+            answerKey(MasterKey);
+            main->cmdDecryptStoredKeys_Click();
+        }
+        prompts.clear();
+        desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
+        typeKey(c.key);
+        typeKey(c.key);
+        main->cmdEncryptStoredKeys_Click();
+        EXPECT_EQ(prompts.size(), c.prompts);
+        EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), c.key), KeyListPlaintext(three));
+        desk.modalActions.clear();
+    }
+}
+
 TEST_F(KeyfileCommands, FetchIntoANonEmptyListAsksFirst)
 {
     setList(three);
@@ -208,10 +273,11 @@ TEST_F(KeyfileCommands, TheMasterKeyIsOfferedAgainUntilTheUserErasesIt)
     answerKey(MasterKey);
     desk.answers = {MsgAnswer::Yes};
     main->cmdDecryptStoredKeys_Click();
-    ASSERT_EQ(prefills.size(), 3u);
+    ASSERT_EQ(prefills.size(), 4u); // the first store asks twice, the second box starts empty
     EXPECT_EQ(prefills[0], "");
-    EXPECT_EQ(prefills[1], MasterKey);
-    EXPECT_EQ(prefills[2], "");
+    EXPECT_EQ(prefills[1], "");
+    EXPECT_EQ(prefills[2], MasterKey);
+    EXPECT_EQ(prefills[3], "");
     EXPECT_EQ(list(), three);
 
     // Leaving the dialog without a key still honours the erase tick.
@@ -317,9 +383,10 @@ TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLoc
     setList(three);
     auto keepLocation = [](QDialog&) { return 0; }; // the location dialog comes first, once
     desk.modalActions.push_back(keepLocation);
-    answerKey(MasterKey);
+    answerMasterKeyToStore(MasterKey); // a new keyfile: the key is asked twice
     main->cmdEncryptStoredKeys_Click();
-    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay",
+                                                     "frmKeyboardWithDisplay"}));
 
     desk.modalShown.clear();
     desk.modalActions.push_back(keepLocation);
@@ -371,7 +438,7 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     setList(three);
     main->blnKeyListNotStored = true;
     desk.answers = {MsgAnswer::Yes};
-    answerKey(MasterKey);
+    answerMasterKeyToStore(MasterKey);
     main->cmdQuit_Click();
     EXPECT_FALSE(desk.ended);
     EXPECT_FALSE(main->blnKeyListNotStored);

@@ -1,9 +1,11 @@
 #include "KeyWindowFixture.h"
 
 #include "keys/KeyWindows.h"
+#include "shell/Language.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -46,6 +48,30 @@ TEST_F(KeyfilePath, ActivationShowsThePathAndWhetherAKeyfileIsThere)
     });
     // Closing keeps the path and writes it to the parameters file.
     EXPECT_EQ(parametersLine1(), "\"" + main->strStoredKeysFile + "\"");
+}
+
+TEST_F(KeyfilePath, EnterKeepsThePathShown)
+{
+    inDialog([](frmSpecifyKeyfilePath& w) {
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(parametersLine1(), "\"" + main->strStoredKeysFile + "\"");
+}
+
+TEST_F(KeyfilePath, TheChooserOpensInTheFolderChosenLastAndLeavesTheReplaceQuestionToTheProgram)
+{
+    const QString savedKeyPath = SettingsKeyPath;
+    SettingsKeyPath = "VelmoraTest\\KeyfileFolder";
+    QDir(dir.path()).mkdir("elsewhere");
+    desk.fileNames = {dir.filePath("elsewhere") + "/keys.dat"};
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); }); // cancelled
+    SettingsKeyPath = savedKeyPath;
+    ASSERT_EQ(desk.fileDialogs.size(), 2u);
+    EXPECT_TRUE(desk.fileDialogs[0].save);
+    EXPECT_FALSE(desk.fileDialogs[0].confirmOverwrite);
+    EXPECT_EQ(desk.fileDialogs[1].dir, dir.filePath("elsewhere"));
 }
 
 TEST_F(KeyfilePath, ChangeIntoAMissingFolderIsRefused)

@@ -186,14 +186,21 @@ TEST_F(SelfTestRunTest, ContinuousRoundsPassUntilStop) { RunAndCheck(40); }
 // The program's own end-to-end proof at full length (label "long").
 TEST_F(SelfTestRunTest, LongRun_ThreeHundredRoundsPass) { RunAndCheck(300); }
 
-TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRound)
+// The pause of a round: before decrypting the display shows no result yet.
+bool waitingBeforeDecrypting(frmTest& window) { return window.lblDecryptionResult->text().isEmpty(); }
+
+TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShort)
 {
     OpenAndRun([&](frmTest& window) {
-        scripted->onWait = [&](int ms) {
-            if (window.roundCount() == 2 && ms == 2000) {
+        bool stopped = false;
+        scripted->onWait = [&](int) {
+            // Once Stop is asked for, no part of any pause is waited any more.
+            EXPECT_FALSE(stopped);
+            if (window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
                 window.cmdStartStop->click();  // Stop, in the middle of round 2
                 EXPECT_TRUE(window.stopRequested());
                 EXPECT_TRUE(window.blnTest);
+                stopped = true;
             }
         };
         Start(window, true);
@@ -220,11 +227,17 @@ TEST_F(SelfTestWindowTest, ClosingDuringARunStopsItAndRestoresTheMainWindow)
                 if (when == When::BetweenRounds && window.roundCount() == 2)
                     window.cmdClose->click();
             };
-            scripted->onWait = [&](int ms) {
-                if (when == When::BeforeDecrypting && window.roundCount() == 2 && ms == 2000)
+            bool closed = false;
+            scripted->onWait = [&](int) {
+                EXPECT_FALSE(closed); // the pause ends with the first slice after Close
+                if (when == When::BeforeDecrypting && window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
                     window.cmdClose->click();
-                if (when == When::AfterRound && window.roundCount() == 1 && ms == 3000)
+                    closed = true;
+                }
+                if (when == When::AfterRound && window.roundCount() == 1 && !waitingBeforeDecrypting(window)) {
                     window.close();
+                    closed = true;
+                }
             };
             Start(window, true);
             EXPECT_EQ(window.roundCount(), when == When::AfterRound ? 1 : 2);

@@ -140,13 +140,16 @@ TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
     addUnstoredKey(*window);
     desk.answers = {MsgAnswer::Yes};
     desk.modalActions.push_back([](QDialog&) { return 0; });  // the keyfile location stays
-    desk.modalActions.push_back([](QDialog& d) {             // the master key
-        auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
-        k.txbKey->setText("Velmora quit test master key 42");
-        k.cmdYes->click();
-        return 1;
-    });
+    for (int prompt = 0; prompt < 2; ++prompt) {                // the master key, twice: a new keyfile
+        desk.modalActions.push_back([](QDialog& d) {
+            auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+            k.txbKey->setText("Velmora quit test master key 42");
+            k.cmdYes->click();
+            return 1;
+        });
+    }
     window->cmdQuit_Click();
+    EXPECT_TRUE(desk.modalActions.empty());
     EXPECT_FALSE(desk.ended);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QFile::exists(window->strStoredKeysFile));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "BlockKeystream.h"
 #include "CipherTestSupport.h"
@@ -75,6 +76,34 @@ TEST_F(FastPath, Md5MatchesThePlainDigestForEveryLengthAndSplit) {
         md5.Final(pieces);
         ASSERT_EQ(0, std::memcmp(plainDigest, fast, 16)) << data.size();
         ASSERT_EQ(0, std::memcmp(plainDigest, pieces, 16)) << data.size();
+    }
+}
+
+TEST_F(FastPath, Md5RunsSideBySideMatchThePlainDigestOfEachRun) {
+    // Lanes of different lengths finish after different numbers of blocks.
+    std::mt19937 rng(5);
+    for (int round = 0; round < 400; ++round) {
+        const int count = 1 + int(rng() % 8);
+        std::vector<Bytes> runs;
+        const uint8_t* starts[8];
+        size_t lengths[8];
+        for (int lane = 0; lane < count; ++lane) {
+            const size_t edges[] = {0, 1, 55, 56, 63, 64, 119, 120, 128, size_t(vmr::kMaxLaneRun)};
+            const size_t n = rng() % 3 == 0 ? edges[rng() % std::size(edges)] : rng() % (vmr::kMaxLaneRun + 1);
+            runs.push_back(RandomBytes(n, rng()));
+        }
+        for (int lane = 0; lane < count; ++lane) {
+            starts[lane] = runs[size_t(lane)].data();
+            lengths[lane] = runs[size_t(lane)].size();
+        }
+        uint8_t digests[16 * 8];
+        vmr::Md5Digests(starts, lengths, count, digests);
+        for (int lane = 0; lane < count; ++lane) {
+            uint8_t plainDigest[16];
+            plain::Md5Digest(starts[lane], lengths[lane], plainDigest);
+            ASSERT_EQ(0, std::memcmp(plainDigest, digests + 16 * lane, 16)) << count << " lanes, lane " << lane
+                                                                             << " of " << lengths[lane] << " bytes";
+        }
     }
 }
 

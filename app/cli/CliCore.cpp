@@ -1,27 +1,25 @@
-// The adapter between velmora-cli and the logic it shares with the window. The message
-// routines still tell their failures to the desktop seam, so while they run a recording
-// desktop stands in and the first message it was given becomes the result.
+// The adapter between velmora-cli and the logic it shares with the window: the message
+// codec, the key list and the catalogue, each answering with the message the window
+// would show.
 #include "cli/CliCore.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
-#include "codec/MessageWindow.h"
+#include "codec/PlainMessageWindow.h"
 #include "codec/TestGenerators.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/Wipe.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
-#include "keys/Wipe.h"
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
-#include "platform/Desktop.h"
 #include "shell/ParametersFile.h"
-#include "shell/ProgramText.h"
-#include "shell/TextboxText.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "support/StrProc.h"
+#include "text/ProgramText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,72 +38,8 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// A desktop without a screen: keeps what it is told, answers every question with its
-// first button.
-class RecordingDesktop : public Desktop {
-public:
-    RecordingDesktop() : previous_(&desktop()) { setDesktop(this); }
-    ~RecordingDesktop() override { setDesktop(previous_); }
-    RecordingDesktop(const RecordingDesktop&) = delete;
-    RecordingDesktop& operator=(const RecordingDesktop&) = delete;
-
-    MsgAnswer messageBox(const QString& text, MsgIcon, MsgButtons buttons, const QString&) override
-    {
-        if (first_.isEmpty())
-            first_ = text;
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
-                                                                                 : MsgAnswer::Ok;
-    }
-    int showModal(QDialog&) override { return 0; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, bool) override
-    {
-        return {};
-    }
-    void clipboardClear() override {}
-    void clipboardSetText(const QString&) override {}
-    QString clipboardText() override { return {}; }
-    void watchClipboard(QObject*, std::function<void()>) override {}
-    void processEvents() override {}
-    void waitMs(int) override {}
-    void endProgram(int) override { ended_ = true; }
-    bool hasEnded() const override { return ended_; }
-
-    // The first message shown, or the fallback when a step failed without one.
-    CoreResult failure(const QString& fallback) const
-    {
-        return {first_.isEmpty() ? fallback : first_};
-    }
-
-private:
-    Desktop* previous_;
-    QString first_;
-    bool ended_ = false;
-};
-
-// The main window's message controls as plain values: the text and file fileSlots being
-// sent, or what a decryption put into them.
-class TerminalWindow : public MessageWindow {
-public:
-    SelfTestLink test;
-    QString text_;
-    std::array<QString, 3> fileSlots;
-    QString keyEntry;
-
-    SelfTestLink& selfTest() override { return test; }
-    QString text() const override { return text_; }
-    bool setText(const QString& t) override
-    {
-        text_ = t;
-        return true;
-    }
-    QString slotText(int slot) const override { return fileSlots[slot]; }
-    void setSlotText(int slot, const QString& t) override { fileSlots[slot] = t; }
-    void showSlotSize(int, const QString&) override {}
-    void clearReceivedSlot(int slot) override { fileSlots[slot].clear(); }
-    QString selectedKeyEntry() const override { return keyEntry; }
-    void selectDecryptMode() override {}
-};
+// The strings one message passes through; one set serves the whole run.
+MessageBuffers Buffers;
 
 // A key entry whose key is exactly the typed key, whatever characters it holds.
 QString EntryForTypedKey(const QString& typedKey) { return CloseDateMark + typedKey; }
@@ -146,12 +80,11 @@ bool CoreStarted = false;
 
 CoreResult StartCore(int16_t languageIndex)
 {
-    RecordingDesktop recorder;
     LanguageIndex = languageIndex;
-    if (!LoadProgramTextFrom(CataloguePath()))
-        return recorder.failure(QStringLiteral("No program text was read."));
+    if (const QString failure = LoadProgramTextFrom(CataloguePath()); !failure.isEmpty())
+        return {failure};
     try {
-        MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');
+        Buffers.MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');
         if (Vmr::alb() == 0)
             return {GetText(173)};
     } catch (const OutsideLibraryError& e) {
@@ -202,45 +135,41 @@ QString AddedOnText(int32_t day) { return KeyDateText(day); }
 CoreResult EncryptMessage(const QString& text, const QStringList& attachPaths,
                           const QString& typedKey, QByteArray& armour)
 {
-    RecordingDesktop recorder;
-    TerminalWindow window;
-    window.text_ = WithCrLf(text);  // as the window's text box gives it
+    PlainMessageWindow window;
+    window.shownText = WithCrLf(text);  // as the window's text box gives it
     for (int slot = 0; slot < 3 && slot < attachPaths.size(); ++slot)
-        window.fileSlots[slot] = attachPaths[slot];
+        window.files[slot] = attachPaths[slot];
     window.keyEntry = EntryForTypedKey(typedKey);
-    // On success the window's notice of it is all the recorder holds; it is not a result.
-    const int r = BuildAndEncryptMessage(window);
+    const MessageResult result = BuildAndEncryptMessage(window, Buffers);
     wipe(window.keyEntry);
-    WipeBytes(EnvelopeText);
-    if (r <= 0)
-        return recorder.failure(GetText(359));
-    armour = ArmouredText;
+    wipe(Buffers.EnvelopeText);
+    if (!result.ok())
+        return {result.message.text};
+    armour = Buffers.ArmouredText;
     return {};
 }
 
 CoreResult DecryptMessage(const QByteArray& mail, const QString& typedKey, ReceivedMessage& message)
 {
-    RecordingDesktop recorder;
-    TerminalWindow window;
+    PlainMessageWindow window;
     window.keyEntry = EntryForTypedKey(typedKey);
     // The armour is plain ASCII: any byte of a UTF-8 character is neither an armour nor a
     // control character, just as the window's one '?' for it.
-    ArmouredText = mail;
-    const bool ok = DecryptClipboardMessage(window);
+    Buffers.ArmouredText = mail;
+    const MessageResult result = DecryptArmouredText(window, Buffers);
     wipe(window.keyEntry);
-    WipeBytes(DecryptedEnvelope);
-    if (!ok) {
-        CoreResult failure = recorder.failure(GetText(155));
+    wipe(Buffers.DecryptedEnvelope);
+    if (!result.ok()) {
         // The window speaks of the clipboard; here the mail came in on the input.
-        if (failure.message == GetText(152))
-            failure.message = GetText(470);
-        return failure;
+        if (result.message.text == GetText(152))
+            return {GetText(470)};
+        return {result.message.text};
     }
-    message.text = WithoutCr(window.text_);
+    message.text = WithoutCr(window.shownText);
     message.files.clear();
     for (int slot = 0; slot < 3; ++slot)
-        if (!window.fileSlots[slot].isEmpty())
-            message.files.push_back({window.fileSlots[slot], AttachedFileData[slot]});
+        if (!window.files[slot].isEmpty())
+            message.files.push_back({window.files[slot], Buffers.AttachedFileData[slot]});
     return {};
 }
 
@@ -262,7 +191,7 @@ CoreResult ReadKeyList(const QString& path, const QString& typedMasterKey,
     if (!readError.isEmpty())
         return {readError};
     bool complete = false;
-    const int32_t r = DecryptKeyList(content, typedMasterKey, entries, complete);
+    const int32_t r = DecryptKeyList(Buffers.MessageWorkBuffer, content, typedMasterKey, entries, complete);
     wipe(content);
     if (r <= 0)
         return {GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72)};
@@ -321,35 +250,36 @@ QByteArray Decorate(const QByteArray& armour, UniformSource& u)
 CoreResult RunSelfTestRound(UniformSource& u, QString& summary)
 {
     const TestRound round = MakeTestRound(u);
-    RecordingDesktop recorder;
-    TerminalWindow sender;
+    PlainMessageWindow sender;
     sender.test.blnTest = true;
-    EnvelopeText = EnvelopeStart(toCp1252(round.text));
+    QByteArray& envelope = Buffers.EnvelopeText;
+    envelope = EnvelopeStart(toCp1252(round.text));
     QStringList names;
     for (const QByteArray& file : round.files) {
         names << RandomFileName(QString::fromLatin1(TestExtensions), u);
-        EnvelopeAppendFile(EnvelopeText, toCp1252(names.back()), file);
+        EnvelopeAppendFile(envelope, toCp1252(names.back()), file);
     }
-    EnvelopeFinish(EnvelopeText);
+    EnvelopeFinish(envelope);
     summary = GetText(110) + QStringLiteral(" (") + QString::number(round.key.size()) + u' '
             + GetText(111) + QStringLiteral("), ") + GetText(113) + QStringLiteral(": ")
             + QString::number(round.text.size());
     for (int j = 0; j < names.size(); ++j)
         summary += QStringLiteral(", %1 (%2)").arg(names[j]).arg(round.files[j].size());
 
-    if (EncryptAndArmour(ExtendedReducedKey(round.key), sender.test) <= 0)
-        return recorder.failure(sender.test.strTestErrMsg);
+    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key), sender.test);
+        !sent.ok())
+        return {sent.message.text};
 
-    TerminalWindow receiver;
+    PlainMessageWindow receiver;
     receiver.test.blnTest = true;
     receiver.test.strRandomKey = round.key;
-    ArmouredText = Decorate(ArmouredText, u);
-    if (!DecryptClipboardMessage(receiver))
+    Buffers.ArmouredText = Decorate(Buffers.ArmouredText, u);
+    if (!DecryptArmouredText(receiver, Buffers).ok())
         return {receiver.test.strTestErrMsg};
     if (receiver.test.strTestText2 != round.text)
         return {GetText(107)};
     for (int j = 0; j < int(round.files.size()); ++j)
-        if (AttachedFileData[j] != round.files[j])
+        if (Buffers.AttachedFileData[j] != round.files[j])
             return {GetText(109) + u' ' + QString::number(j) + GetText(108)};
     return {};
 }

@@ -1,6 +1,6 @@
 #include "cli/CliText.h"
 
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "cli/KeyChoice.h"
 #include "cli/OutputFiles.h"
 #include "cli/Terminal.h"
-#include "codec/CodecStrings.h"
 #include "codec/SizeText.h"
 #include "codec/UniformSource.h"
-#include "keys/Wipe.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/Wipe.h"
 #include "support/FileProc.h"
 
 #include <QDir>

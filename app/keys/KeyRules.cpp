@@ -1,6 +1,6 @@
 #include "keys/KeyRules.h"
 
-#include "keys/Wipe.h"
+#include "crypt/Wipe.h"
 #include "outside/DigestLib.h"
 #include "support/Cp1252.h"
 

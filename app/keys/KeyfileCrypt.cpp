@@ -1,51 +1,37 @@
 #include "keys/KeyfileCrypt.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
-#include "keys/Wipe.h"
-#include "shell/ProgramText.h"
+#include "crypt/Wipe.h"
+#include "text/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <new>
 
-#include <string.h>
-
-namespace {
-
-// The work buffer held the list plaintext (or the cipher's view of it): clear it in place.
-void wipeWorkBuffer()
-{
-    if (!MessageWorkBuffer.isEmpty())
-        explicit_bzero(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
-}
-
-} // namespace
-
-int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
-                       QByteArray& ciphertext)
+int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,
+                       const QString& typedMasterKey, QByteArray& ciphertext)
 {
     QString key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext = KeyListPlaintext(entries);
-    const int32_t r = CryptData(plaintext, ciphertext, key, true);
+    const int32_t r = CryptData(workBuffer, plaintext, ciphertext, key, true);
     wipe(plaintext);
     wipe(key);
-    wipeWorkBuffer();
+    wipe(workBuffer);  // it held the list plaintext, or the cipher's view of it
     return r;
 }
 
-int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
-                       std::vector<ListEntry>& entries, bool& complete)
+int32_t DecryptKeyList(QByteArray& workBuffer, const QByteArray& fileContent,
+                       const QString& typedMasterKey, std::vector<ListEntry>& entries, bool& complete)
 {
     complete = false;
     QString key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext;
-    const int32_t r = CryptData(fileContent, plaintext, key, false);
+    const int32_t r = CryptData(workBuffer, fileContent, plaintext, key, false);
     wipe(key);
-    wipeWorkBuffer();
+    wipe(workBuffer);  // it held the list plaintext, or the cipher's view of it
     if (r > 0)
         entries = ParseKeyListPlaintext(plaintext, &complete);
     wipe(plaintext);

@@ -8,15 +8,16 @@
 #include <QString>
 #include <vector>
 
+// workBuffer is the cipher library's output area (MessageWorkBuffer), wiped afterwards.
 // Ciphertext of the list under the typed master key. Result as CryptData: the number
 // of bytes (> 0), 0, or a negative code; ciphertext is empty unless the result is > 0.
-int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
-                       QByteArray& ciphertext);
+int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,
+                       const QString& typedMasterKey, QByteArray& ciphertext);
 
 // The list held in a keyfile's content. Result as CryptData; entries is filled only
 // when the result is > 0, and complete tells whether every record could be read.
-int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
-                       std::vector<ListEntry>& entries, bool& complete);
+int32_t DecryptKeyList(QByteArray& workBuffer, const QByteArray& fileContent,
+                       const QString& typedMasterKey, std::vector<ListEntry>& entries, bool& complete);
 
 // A key list's ciphertext always fits the work buffer; a file far beyond that is no keyfile.
 constexpr qint64 MaxKeyfileSize = 16 * 1024 * 1024;

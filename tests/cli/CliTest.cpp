@@ -7,7 +7,7 @@
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
 #include "shell/ParametersFile.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
 
@@ -47,7 +47,7 @@ QByteArray Lf(QByteArray bytes) { return bytes.replace("\r\n", "\n"); }
 
 class CliTest : public CodecTest {
 protected:
-    RecordingWindow window;
+    PlainMessageWindow window;
     QString keyFile;    // holds the test entry's key as typed, as --key-file reads it
     QString keyfile;    // a key list under MasterKey
     QString work;       // an empty folder for received files and outputs
@@ -66,7 +66,7 @@ protected:
             {QStringLiteral("Bernd \u00ab2026-02-01\u00bb otherkeyotherkeyother"), 2461070},
             {QStringLiteral("Bernhard \u00ab2026-03-01\u00bb thirdkeythirdkeythird"), 2461100},
         };
-        ASSERT_GT(EncryptKeyList(entries, MasterKey, cipher), 0);
+        ASSERT_GT(EncryptKeyList(buffers.MessageWorkBuffer, entries, MasterKey, cipher), 0);
         QFile f(keyfile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cipher);
@@ -88,9 +88,8 @@ protected:
     // The window's armour for its text and files (CR LF lines).
     QByteArray WindowArmour()
     {
-        EXPECT_GT(BuildAndEncryptMessage(window), 0);
-        scripted->shown.clear();
-        return ArmouredText;
+        EXPECT_TRUE(BuildAndEncryptMessage(window, buffers).ok());
+        return buffers.ArmouredText;
     }
 
     // A failed run: status 1, the message on standard error, nothing on standard output
@@ -147,14 +146,13 @@ TEST_F(CliTest, TerminalMessagesAreTheWindowsByteForByteAndDecryptInIt)
         window.shownText = QString(text).replace(u'\n', CrLf);
         EXPECT_EQ(run.out, Lf(WindowArmour()));
 
-        RecordingWindow receiver;
+        PlainMessageWindow receiver;
         receiver.keyEntry = TestEntry;
-        ArmouredText = run.out;
-        ASSERT_TRUE(DecryptClipboardMessage(receiver));
+        ASSERT_TRUE(DecryptClipboardMessage(receiver, buffers, QString::fromLatin1(run.out)).ok());
         EXPECT_EQ(receiver.shownText, window.shownText);
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(receiver.files[i], names[i]);
-            EXPECT_EQ(AttachedFileData[i], contents[i]);
+            EXPECT_EQ(buffers.AttachedFileData[i], contents[i]);
         }
     }
 }

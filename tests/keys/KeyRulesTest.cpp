@@ -1,5 +1,5 @@
 #include "keys/KeyRules.h"
-#include "keys/Wipe.h"
+#include "crypt/Wipe.h"
 
 #include <gtest/gtest.h>
 

@@ -136,7 +136,7 @@ CoreResult EncryptMessage(const QString& text, const QStringList& attachPaths,
                           const QString& typedKey, QByteArray& armour)
 {
     PlainMessageWindow window;
-    window.shownText = WithCrLf(text);  // as the window's text box gives it
+    window.shownText = WithCrLf(text); // as the window's text box gives it
     for (int slot = 0; slot < 3 && slot < attachPaths.size(); ++slot)
         window.files[slot] = attachPaths[slot];
     window.keyEntry = EntryForTypedKey(typedKey);
@@ -191,7 +191,8 @@ CoreResult ReadKeyList(const QString& path, const QString& typedMasterKey,
     if (!readError.isEmpty())
         return {readError};
     bool complete = false;
-    const int32_t r = DecryptKeyList(Buffers.MessageWorkBuffer, content, typedMasterKey, entries, complete);
+    const int32_t r = DecryptKeyList(Buffers.MessageWorkBuffer, content, typedMasterKey, entries,
+                                     complete);
     wipe(content);
     if (r <= 0)
         return {GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72)};
@@ -219,7 +220,7 @@ TestRound MakeTestRound(UniformSource& u)
     QString sentence = TestSentence(u);
     sentence.replace(CrLf, QStringLiteral(" "));
     round.text = sentence + u'[' + GetText(112) + QStringLiteral("] ")
-               + RandomText(1, TestMaxTextLength, true, u);
+                 + RandomText(1, TestMaxTextLength, true, u);
     qint64 room = MaxMessageSize - 100 - round.text.size();
     const int count = static_cast<int>(std::floor(4 * SingleDraw(u)));
     for (int j = 0; j < count && room > 0; ++j) {
@@ -261,12 +262,13 @@ CoreResult RunSelfTestRound(UniformSource& u, QString& summary)
     }
     EnvelopeFinish(envelope);
     summary = GetText(110) + QStringLiteral(" (") + QString::number(round.key.size()) + u' '
-            + GetText(111) + QStringLiteral("), ") + GetText(113) + QStringLiteral(": ")
-            + QString::number(round.text.size());
+              + GetText(111) + QStringLiteral("), ") + GetText(113) + QStringLiteral(": ")
+              + QString::number(round.text.size());
     for (int j = 0; j < names.size(); ++j)
         summary += QStringLiteral(", %1 (%2)").arg(names[j]).arg(round.files[j].size());
 
-    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key), sender.test);
+    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key),
+                                                    sender.test);
         !sent.ok())
         return {sent.message.text};
 

@@ -22,7 +22,7 @@ struct CoreResult {
 
 // Where velmora keeps its settings, and what they say.
 struct CliSettings {
-    QString keyfilePath;      // from the parameters file, else the default place
+    QString keyfilePath; // from the parameters file, else the default place
 };
 
 // Loads the catalogue in the given language and binds the cipher library.
@@ -50,16 +50,17 @@ CoreResult EncryptMessage(const QString& text, const QStringList& attachPaths,
                           const QString& typedKey, QByteArray& armour);
 
 struct ReceivedFile {
-    QString name;        // made safe for saving, as the window offers it
+    QString name; // made safe for saving, as the window offers it
     QByteArray content;
 };
 struct ReceivedMessage {
-    QString text;        // line breaks LF
+    QString text; // line breaks LF
     std::vector<ReceivedFile> files;
 };
 // Finds the armoured block in mail (single-byte or UTF-8 text), decrypts it under the
 // typed key and splits it into text and files.
-CoreResult DecryptMessage(const QByteArray& mail, const QString& typedKey, ReceivedMessage& message);
+CoreResult DecryptMessage(const QByteArray& mail, const QString& typedKey,
+                          ReceivedMessage& message);
 
 // The key list of the keyfile at path, decrypted under the typed master key. A keyfile
 // that is missing gives the window's message for it; an incomplete list gives the

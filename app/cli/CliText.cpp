@@ -35,11 +35,12 @@ void PrintToStderr(const QString& message)
 QString UsageText()
 {
     return QStringLiteral(
-        "Usage: velmora-cli encrypt (--key-file F | --key NAME) [--attach FILE]... [--in TEXTFILE] [--out FILE] [--force]\n"
-        "       velmora-cli decrypt (--key-file F | --key NAME) [--save-to DIR] [--force] [--in MAILFILE] [--out FILE]\n"
-        "       velmora-cli keys [--keyfile PATH]\n"
-        "       velmora-cli selftest [--rounds N]\n"
-        "       velmora-cli --help | --version\n");
+        R"(Usage: velmora-cli encrypt (--key-file F | --key NAME) [--attach FILE]... [--in TEXTFILE] [--out FILE] [--force]
+       velmora-cli decrypt (--key-file F | --key NAME) [--save-to DIR] [--force] [--in MAILFILE] [--out FILE]
+       velmora-cli keys [--keyfile PATH]
+       velmora-cli selftest [--rounds N]
+       velmora-cli --help | --version
+)");
 }
 
 QString HelpText()
@@ -85,7 +86,4 @@ error.
 )");
 }
 
-QString VersionText()
-{
-    return QStringLiteral("velmora-cli " VMR_VERSION "\n");
-}
+QString VersionText() { return QStringLiteral("velmora-cli " VMR_VERSION "\n"); }

@@ -71,7 +71,8 @@ void WipeEntries(std::vector<ListEntry>& entries)
 // The master key, typed or from the descriptor; the failure's message, else "".
 QString MasterKey(const CliOptions& o, QString& key)
 {
-    const MasterKeyRead read = ReadMasterKey(o.masterKeyFd, CoreText(EnterMasterKey) + QStringLiteral(": "), key);
+    const MasterKeyRead read = ReadMasterKey(o.masterKeyFd,
+                                             CoreText(EnterMasterKey) + QStringLiteral(": "), key);
     if (read.noTerminal)
         return CoreText(NoTerminal);
     if (!read.error.isEmpty())
@@ -247,8 +248,8 @@ int RunSelfTest(const CliOptions& o)
         QString summary;
         const CoreResult result = RunSelfTestRound(random, summary);
         const QString line = CoreText(RoundText) + QStringLiteral(" #") + QString::number(round)
-                           + QStringLiteral(": ") + summary + QStringLiteral(": ")
-                           + (result.ok() ? CoreText(RoundSucceeded) : result.message) + u'\n';
+                             + QStringLiteral(": ") + summary + QStringLiteral(": ")
+                             + (result.ok() ? CoreText(RoundSucceeded) : result.message) + u'\n';
         WriteStandardOutput(line.toUtf8());
         if (!result.ok())
             return Fail(result.message);

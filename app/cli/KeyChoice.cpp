@@ -10,7 +10,8 @@ QString EntryLabel(const ListEntry& entry)
     return TrimBlanks(parts.target) + QStringLiteral(" \u00ab") + parts.date + u'\u00bb';
 }
 
-int FindEntryByName(const std::vector<ListEntry>& entries, const QString& name, QStringList& matches)
+int FindEntryByName(const std::vector<ListEntry>& entries, const QString& name,
+                    QStringList& matches)
 {
     const QString wanted = TrimBlanks(name);
     auto collect = [&](auto matchesEntry) {
@@ -43,7 +44,7 @@ QString KeyListLines(const std::vector<ListEntry>& entries)
         const QString checksum = parts.key.isEmpty() ? QStringLiteral("-")
                                                      : QString::number(KeyChecksumFor(parts.key));
         lines += TrimBlanks(parts.target) + u'\t' + parts.date + u'\t' + AddedOnText(entry.day)
-               + u'\t' + checksum + u'\n';
+                 + u'\t' + checksum + u'\n';
     }
     return lines;
 }

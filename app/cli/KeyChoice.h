@@ -15,7 +15,8 @@ QString EntryLabel(const ListEntry& entry);
 // The entry named name: the one whose name (the part before «) is name, ignoring case,
 // else the one whose label begins with name. -1 when none matches; -2 when several do,
 // with their labels in matches.
-int FindEntryByName(const std::vector<ListEntry>& entries, const QString& name, QStringList& matches);
+int FindEntryByName(const std::vector<ListEntry>& entries, const QString& name,
+                    QStringList& matches);
 
 // One line per entry: name, date of first use, date added and checksum, tab-separated.
 QString KeyListLines(const std::vector<ListEntry>& entries);

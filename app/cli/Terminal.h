@@ -23,8 +23,8 @@ QString WriteStandardOutput(const QByteArray& bytes);
 QString ReadFirstLine(const QString& path, QString& text);
 
 struct MasterKeyRead {
-    bool noTerminal = false;  // there is no terminal to ask on
-    QString error;            // the system's description of a failure, else ""
+    bool noTerminal = false; // there is no terminal to ask on
+    QString error;           // the system's description of a failure, else ""
 };
 // The master key: from descriptor fd up to its first line break, or, with fd < 0, typed
 // on the controlling terminal after prompt with echo off. The caller wipes key.

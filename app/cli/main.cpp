@@ -37,13 +37,16 @@ int main(int argc, char** argv)
         if (options.usageText != NoCommandGiven) {
             const QString text = CoreText(options.usageText);
             const QStringList& a = options.usageArgs;
-            PrintToStderr(a.size() == 2 ? text.arg(a[0], a[1]) : a.size() == 1 ? text.arg(a[0]) : text);
+            PrintToStderr(a.size() == 2   ? text.arg(a[0], a[1])
+                          : a.size() == 1 ? text.arg(a[0])
+                                          : text);
         }
         std::fputs(UsageText().toUtf8().constData(), stderr);
         StopCore();
         return UsageError;
     }
-    const QString keyfilePath = options.keyfilePath.isEmpty() ? settings.keyfilePath : options.keyfilePath;
+    const QString keyfilePath = options.keyfilePath.isEmpty() ? settings.keyfilePath
+                                                              : options.keyfilePath;
     int status = 0;
     switch (options.command) {
     case CliCommand::Encrypt: status = RunEncrypt(options, keyfilePath); break;

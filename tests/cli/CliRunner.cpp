@@ -46,8 +46,10 @@ CliRun RunCli(const CliCall& call)
     const QByteArray inName = QFile::encodeName(in), outName = QFile::encodeName(out),
                      errName = QFile::encodeName(err), keyName = QFile::encodeName(key);
     posix_spawn_file_actions_addopen(&files, 0, inName.constData(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, outName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, errName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 1, outName.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&files, 2, errName.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     if (call.masterKey)
         posix_spawn_file_actions_addopen(&files, 3, keyName.constData(), O_RDONLY, 0);
     // A session of its own has no controlling terminal, so no prompt can wait for one.
@@ -80,7 +82,8 @@ CliRun RunCli(const CliCall& call)
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VELMORA_CLI_PATH, &files, &attributes, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, VELMORA_CLI_PATH, &files, &attributes, argv.data(),
+                                    envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     EXPECT_EQ(spawned, 0) << std::strerror(spawned);

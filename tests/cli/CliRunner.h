@@ -9,9 +9,9 @@
 #include <optional>
 
 struct CliRun {
-    int status = -1;     // exit status; -1 when the program did not exit normally
-    QByteArray out;      // standard output
-    QString err;         // standard error, UTF-8
+    int status = -1; // exit status; -1 when the program did not exit normally
+    QByteArray out;  // standard output
+    QString err;     // standard error, UTF-8
 };
 
 struct CliCall {

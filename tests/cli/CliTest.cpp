@@ -7,9 +7,9 @@
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
 #include "shell/ParametersFile.h"
-#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
+#include "text/ProgramText.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +48,9 @@ QByteArray Lf(QByteArray bytes) { return bytes.replace("\r\n", "\n"); }
 class CliTest : public CodecTest {
 protected:
     PlainMessageWindow window;
-    QString keyFile;    // holds the test entry's key as typed, as --key-file reads it
-    QString keyfile;    // a key list under MasterKey
-    QString work;       // an empty folder for received files and outputs
+    QString keyFile; // holds the test entry's key as typed, as --key-file reads it
+    QString keyfile; // a key list under MasterKey
+    QString work;    // an empty folder for received files and outputs
 
     void SetUp() override
     {
@@ -74,11 +74,12 @@ protected:
 
     // Runs velmora-cli in English unless the test says otherwise; a master key goes to
     // descriptor 3, as --master-key-fd 3 tells.
-    CliRun Run(QStringList args, const QByteArray& input = {}, std::optional<QByteArray> master = {},
-               std::map<QString, QString> env = {})
+    CliRun Run(QStringList args, const QByteArray& input = {},
+               std::optional<QByteArray> master = {}, std::map<QString, QString> env = {})
     {
         if (master)
-            args << "--master-key-fd" << "3";
+            args << "--master-key-fd"
+                 << "3";
         env.try_emplace(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.try_emplace(QStringLiteral("LC_ALL"), QString());
         env.try_emplace(QStringLiteral("LC_MESSAGES"), QString());
@@ -97,7 +98,8 @@ protected:
     void ExpectFailure(const CliRun& run, const QString& message)
     {
         EXPECT_EQ(run.status, 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(message)) << run.err.toStdString() << "\nwanted: " << message.toStdString();
+        EXPECT_TRUE(run.err.contains(message))
+            << run.err.toStdString() << "\nwanted: " << message.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.left(200).toStdString();
         EXPECT_TRUE(QDir(work).isEmpty());
     }
@@ -107,15 +109,17 @@ TEST_F(CliTest, WindowMessagesWithZeroToThreeFilesDecryptInTheTerminal)
 {
     const QString text = EveryPrintableCharacter();
     const QString names[3] = {"one.bin", QStringLiteral("Gr\u00fc\u00dfe \u00fc.txt"), "three"};
-    const QByteArray contents[3] = {PatternBytes(1, 3), PatternBytes(7000, 4), PatternBytes(30000, 5)};
+    const QByteArray contents[3] = {PatternBytes(1, 3), PatternBytes(7000, 4),
+                                    PatternBytes(30000, 5)};
     for (int count = 0; count <= 3; ++count) {
         SCOPED_TRACE(count);
-        window.shownText = QString(text).replace(u'\n', CrLf);  // as the text box gives it
+        window.shownText = QString(text).replace(u'\n', CrLf); // as the text box gives it
         for (int i = 0; i < 3; ++i)
             window.files[i] = i < count ? MakeFile(names[i], contents[i]) : QString();
         // The mail as a terminal mail program pipes it: greeting, block, signature, LF breaks.
-        const QByteArray mail = QStringLiteral("Hallo Ben, grüß dich.\n\n").toUtf8() + Lf(WindowArmour())
-                              + QStringLiteral("\n-- \nAnna Lind\n").toUtf8();
+        const QByteArray mail = QStringLiteral("Hallo Ben, grüß dich.\n\n").toUtf8()
+                                + Lf(WindowArmour())
+                                + QStringLiteral("\n-- \nAnna Lind\n").toUtf8();
         const QString saveTo = QDir(work).filePath(QString::number(count));
         QDir().mkpath(saveTo);
         const CliRun run = Run({"decrypt", "--key-file", keyFile, "--save-to", saveTo}, mail);
@@ -131,7 +135,8 @@ TEST_F(CliTest, TerminalMessagesAreTheWindowsByteForByteAndDecryptInIt)
 {
     const QString text = EveryPrintableCharacter();
     const QString names[3] = {QStringLiteral("\u00fcber.txt"), "b.bin", "c"};
-    const QByteArray contents[3] = {PatternBytes(300, 6), PatternBytes(1, 7), PatternBytes(20000, 8)};
+    const QByteArray contents[3] = {PatternBytes(300, 6), PatternBytes(1, 7),
+                                    PatternBytes(20000, 8)};
     for (int count = 0; count <= 3; ++count) {
         SCOPED_TRACE(count);
         QStringList args = {"encrypt", "--key-file", keyFile};
@@ -141,7 +146,8 @@ TEST_F(CliTest, TerminalMessagesAreTheWindowsByteForByteAndDecryptInIt)
                 args << "--attach" << window.files[i];
         }
         // CR LF on the input reads as LF does.
-        const CliRun run = Run(args, (count % 2 ? QString(text).replace(u'\n', CrLf) : text).toUtf8());
+        const CliRun run = Run(args,
+                               (count % 2 ? QString(text).replace(u'\n', CrLf) : text).toUtf8());
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         window.shownText = QString(text).replace(u'\n', CrLf);
         EXPECT_EQ(run.out, Lf(WindowArmour()));
@@ -184,7 +190,8 @@ TEST_F(CliTest, AWrongKeyReadsAsAWrongKey)
     for (const qsizetype length : {13, 1000, 90000}) {
         SCOPED_TRACE(length);
         window.shownText = PatternText(length);
-        ExpectFailure(Run({"decrypt", "--key-file", otherKey, "--save-to", work}, WindowArmour()), GetText(158));
+        ExpectFailure(Run({"decrypt", "--key-file", otherKey, "--save-to", work}, WindowArmour()),
+                      GetText(158));
     }
 }
 
@@ -192,16 +199,21 @@ TEST_F(CliTest, KeysAreChosenFromTheKeyListByNameOrUniquePrefix)
 {
     window.shownText = QStringLiteral("Hi Anna");
     const QByteArray armour = WindowArmour();
-    for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("anna"), QStringLiteral("An"),
-                                QStringLiteral("Anna \u00ab2026")}) {
-        const CliRun run = Run({"decrypt", "--key", name, "--keyfile", keyfile}, armour, MasterKey.toUtf8() + "\n");
+    for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("anna"),
+                                QStringLiteral("An"), QStringLiteral("Anna \u00ab2026")}) {
+        const CliRun run = Run({"decrypt", "--key", name, "--keyfile", keyfile}, armour,
+                               MasterKey.toUtf8() + "\n");
         EXPECT_EQ(run.status, 0) << name.toStdString() << run.err.toStdString();
         EXPECT_EQ(run.out, "Hi Anna");
     }
     // "Bernd" is a whole name and a prefix of "Bernhard": the whole name wins.
-    EXPECT_EQ(Run({"encrypt", "--key", "Bernd", "--keyfile", keyfile}, "x", MasterKey.toUtf8()).status, 0);
-    const CliRun ambiguous = Run({"encrypt", "--key", "Bern", "--keyfile", keyfile}, "x", MasterKey.toUtf8());
-    ExpectFailure(ambiguous, QStringLiteral("Bernd \u00ab2026-02-01\u00bb\nBernhard \u00ab2026-03-01\u00bb"));
+    EXPECT_EQ(
+        Run({"encrypt", "--key", "Bernd", "--keyfile", keyfile}, "x", MasterKey.toUtf8()).status,
+        0);
+    const CliRun ambiguous = Run({"encrypt", "--key", "Bern", "--keyfile", keyfile}, "x",
+                                 MasterKey.toUtf8());
+    ExpectFailure(ambiguous,
+                  QStringLiteral("Bernd \u00ab2026-02-01\u00bb\nBernhard \u00ab2026-03-01\u00bb"));
     EXPECT_FALSE(ambiguous.err.contains("otherkey"));
     ExpectFailure(Run({"encrypt", "--key", "Carla", "--keyfile", keyfile}, "x", MasterKey.toUtf8()),
                   GetText(475).arg("Carla"));
@@ -211,10 +223,15 @@ TEST_F(CliTest, KeysListsNamesDatesAndChecksumsButNeverAKey)
 {
     const CliRun run = Run({"keys", "--keyfile", keyfile}, {}, MasterKey.toUtf8());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    const QString expected =
-        QStringLiteral("Anna\t2026-01-05\t%1\t%2\n").arg(KeyDateText(2461046)).arg(KeyChecksum(ReducedKey(EntryKey(TestEntry))))
-        + QStringLiteral("Bernd\t2026-02-01\t%1\t%2\n").arg(KeyDateText(2461070)).arg(KeyChecksum(ReducedKey("otherkeyotherkeyother")))
-        + QStringLiteral("Bernhard\t2026-03-01\t%1\t%2\n").arg(KeyDateText(2461100)).arg(KeyChecksum(ReducedKey("thirdkeythirdkeythird")));
+    const QString expected = QStringLiteral("Anna\t2026-01-05\t%1\t%2\n")
+                                 .arg(KeyDateText(2461046))
+                                 .arg(KeyChecksum(ReducedKey(EntryKey(TestEntry))))
+                             + QStringLiteral("Bernd\t2026-02-01\t%1\t%2\n")
+                                   .arg(KeyDateText(2461070))
+                                   .arg(KeyChecksum(ReducedKey("otherkeyotherkeyother")))
+                             + QStringLiteral("Bernhard\t2026-03-01\t%1\t%2\n")
+                                   .arg(KeyDateText(2461100))
+                                   .arg(KeyChecksum(ReducedKey("thirdkeythirdkeythird")));
     EXPECT_EQ(QString::fromUtf8(run.out), expected);
 }
 
@@ -224,7 +241,8 @@ TEST_F(CliTest, KeyListFailuresGiveTheWindowsMessages)
     ExpectFailure(Run({"keys", "--keyfile", missing}, {}, MasterKey.toUtf8()),
                   GetText(353) + u'\n' + missing + u'\n' + GetText(354));
     // Which check a wrong master key fails varies; the message around it does not.
-    const CliRun wrongMaster = Run({"keys", "--keyfile", keyfile}, {}, QByteArray("a wrong master key, long enough"));
+    const CliRun wrongMaster = Run({"keys", "--keyfile", keyfile}, {},
+                                   QByteArray("a wrong master key, long enough"));
     ExpectFailure(wrongMaster, GetText(71) + QStringLiteral("  "));
     EXPECT_TRUE(wrongMaster.err.contains(u'\n' + GetText(72))) << wrongMaster.err.toStdString();
     ExpectFailure(Run({"encrypt", "--key", "Anna", "--keyfile", keyfile}, "x", QByteArray("short")),
@@ -232,7 +250,8 @@ TEST_F(CliTest, KeyListFailuresGiveTheWindowsMessages)
     // Without a terminal and without --master-key-fd there is nobody to ask.
     ExpectFailure(Run({"keys", "--keyfile", keyfile}), GetText(474));
     // Never from the environment: a variable of that name is not read.
-    ExpectFailure(Run({"keys", "--keyfile", keyfile}, {}, {}, {{"VELMORA_MASTER_KEY", MasterKey}}), GetText(474));
+    ExpectFailure(Run({"keys", "--keyfile", keyfile}, {}, {}, {{"VELMORA_MASTER_KEY", MasterKey}}),
+                  GetText(474));
 }
 
 TEST_F(CliTest, ExistingFilesAreReplacedOnlyWithForce)
@@ -250,12 +269,13 @@ TEST_F(CliTest, ExistingFilesAreReplacedOnlyWithForce)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
         f.close();
-        const QStringList args = {"decrypt", "--key-file", keyFile, "--save-to", work, "--out", out};
+        const QStringList args = {"decrypt", "--key-file", keyFile, "--save-to",
+                                  work,      "--out",      out};
         const CliRun refused = Run(args, armour);
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(refused.err.contains(GetText(471).arg(existing))) << refused.err.toStdString();
         EXPECT_TRUE(refused.out.isEmpty());
-        EXPECT_EQ(QDir(work).count() - 2, 1u);  // the other file was not written either
+        EXPECT_EQ(QDir(work).count() - 2, 1u); // the other file was not written either
         EXPECT_EQ(ReadFile(existing), "old");
 
         const CliRun forced = Run(QStringList(args) << "--force", armour);
@@ -273,7 +293,8 @@ TEST_F(CliTest, WithoutSaveToReceivedFilesAreListedNotSaved)
     const CliRun run = Run({"decrypt", "--key-file", keyFile}, WindowArmour());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "see attached");
-    EXPECT_TRUE(run.err.contains(GetText(478).arg("plan.pdf", "2,048 bytes"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(GetText(478).arg("plan.pdf", "2,048 bytes")))
+        << run.err.toStdString();
 }
 
 TEST_F(CliTest, UsageErrorsEndWithStatusTwoAndTheSynopsis)
@@ -287,7 +308,8 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoAndTheSynopsis)
         {"decrypt", "--key-file"},
         {"keys", "--master-key", "secret"},
         {"selftest", "--rounds", "0"},
-        {"encrypt", "--key-file", keyFile, "--attach", "a", "--attach", "b", "--attach", "c", "--attach", "d"},
+        {"encrypt", "--key-file", keyFile, "--attach", "a", "--attach", "b", "--attach", "c",
+         "--attach", "d"},
     };
     for (const QStringList& args : cases) {
         const CliRun run = Run(args, "text");
@@ -295,7 +317,8 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoAndTheSynopsis)
         EXPECT_TRUE(run.err.contains("Usage: velmora-cli encrypt")) << args.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_TRUE(Run({"keys", "--master-key", "secret"}).err.contains(GetText(461).arg("--master-key")));
+    EXPECT_TRUE(
+        Run({"keys", "--master-key", "secret"}).err.contains(GetText(461).arg("--master-key")));
 }
 
 TEST_F(CliTest, MessagesFollowTheSettingsLanguageElseTheLocale)
@@ -337,7 +360,8 @@ TEST_F(CliTest, HelpNamesEveryOptionOfTheManualPage)
 {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    const QString manual = QString::fromUtf8(ReadFile(VELMORA_CLI_MANUAL)).remove(QStringLiteral("\\"));
+    const QString manual =
+        QString::fromUtf8(ReadFile(VELMORA_CLI_MANUAL)).remove(QStringLiteral("\\"));
     const QRegularExpression option(QStringLiteral("--[a-z-]+"));
     QStringList inHelp, inManual;
     for (const auto& m : option.globalMatch(QString::fromUtf8(help.out)))

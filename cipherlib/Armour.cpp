@@ -15,11 +15,14 @@ int8_t ArmourReverseIndex[256] = {};
 
 namespace {
 
+// All four characters are looked up before the one store: byte stores one by one
+// could overwrite the alphabet as far as the compiler knows, so each forced reloads.
 void EncodeGroup(const uint8_t* b, uint8_t* out) {
-    out[0] = ArmourAlphabet[b[0] >> 2];
-    out[1] = ArmourAlphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
-    out[2] = ArmourAlphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
-    out[3] = ArmourAlphabet[b[2] & 63];
+    const uint8_t* alphabet = ArmourAlphabet;
+    const uint32_t group = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    const uint32_t characters = uint32_t(alphabet[group >> 18]) | uint32_t(alphabet[(group >> 12) & 63]) << 8 |
+                                uint32_t(alphabet[(group >> 6) & 63]) << 16 | uint32_t(alphabet[group & 63]) << 24;
+    std::memcpy(out, &characters, 4);
 }
 
 void DecodeGroup(const uint8_t* s, uint8_t* out) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AdditiveMask.h"
 #include "BlockKeystream.h"
 #include "KeySetUp.h"
 #include "Lzw.h"
@@ -60,23 +61,28 @@ void CombineInto(uint8_t* a, const uint8_t* b, int n, Wide wide, Narrow narrow) 
 }
 
 void XorInto(uint8_t* a, const uint8_t* b, int n) {
-    CombineInto(a, b, n, _mm_xor_si128, [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
+    // Lambdas, not the intrinsics themselves: an intrinsic has no address in an unoptimised build.
+    CombineInto(
+        a, b, n, [](__m128i x, __m128i y) { return _mm_xor_si128(x, y); },
+        [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
 }
 
 void AddInto(uint8_t* a, const uint8_t* b, int n) {
-    CombineInto(a, b, n, _mm_add_epi8, [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
+    CombineInto(
+        a, b, n, [](__m128i x, __m128i y) { return _mm_add_epi8(x, y); },
+        [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
 }
 
 // The additive mask: per byte a draw of B (the sign) then of A (the amount). The
 // generators are independent, so each gives its draws in runs.
-template <typename Apply>
-void ApplyMask(uint8_t* bytes, int length, Apply apply) {
+using MaskStep = void (*)(uint8_t* bytes, const uint8_t* signs, const uint8_t* amounts, int n);
+void ApplyMask(uint8_t* bytes, int length, MaskStep step) {
     uint8_t* signs = gStream.drawsB;
     uint8_t* amounts = gStream.drawsA;
     for (int at = 0; at < length; at += kMaxKeystream) {
         const int n = std::min(kMaxKeystream, length - at);
         DrawRuns(gKey.genA, amounts, gKey.genB, signs, n);
-        for (int i = 0; i < n; ++i) apply(bytes[at + i], signs[i], amounts[i]);
+        step(bytes + at, signs, amounts, n);
     }
 }
 
@@ -97,9 +103,7 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
     }
     const int length = result.length;
 
-    ApplyMask(payload, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
-        byte = uint8_t(sign % 3 != 0 ? byte + amount : byte - amount);
-    });
+    ApplyMask(payload, length, AddMask);
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -122,9 +126,7 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    ApplyMask(mask, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
-        byte = uint8_t(sign % 3 != 0 ? -amount : amount);
-    });
+    ApplyMask(mask, length, BuildUndoMask);
 
     uint8_t u = 0;
     for (int offset = 0;;) {

@@ -17,7 +17,10 @@ struct ByteGenA {
         // multiplication less on the chain: 16807 * 127773 + 2836 = 0x7FFFFFFF.
         // Times 0x7FFFFFFF is a shift and a subtraction; the zero case is rare enough
         // for a branch, which keeps it off the chain of steps.
-        const uint32_t quotient = s / 127773u;
+        // The quotient as the high half of a product with 2^64 / 127773 rounded up:
+        // exact for every 32-bit s, and one multiplication with no correction steps.
+        constexpr uint64_t kReciprocal = UINT64_MAX / 127773u + 1;
+        const uint32_t quotient = uint32_t((unsigned __int128)s * kReciprocal >> 64);
         const uint32_t next = 16807u * s + quotient - (quotient << 31);
         if (next == 0) [[unlikely]]
             return 0x7FFFFFFFu;
@@ -34,12 +37,16 @@ struct ByteGenA {
     void DrawRun(uint8_t* out, int n) {
         int i = 0;
         for (; i < n && position != 3; ++i) out[i] = Draw();
+        // The state in a local: stores through out could otherwise change it, and each
+        // step would wait for a store and a reload.
+        uint32_t s = state;
         for (; n - i >= 3; i += 3) {
-            state = Step(state);
-            out[i] = uint8_t(state);
-            out[i + 1] = uint8_t(state >> 8);
-            out[i + 2] = uint8_t(state >> 16);
+            s = Step(s);
+            out[i] = uint8_t(s);
+            out[i + 1] = uint8_t(s >> 8);
+            out[i + 2] = uint8_t(s >> 16);
         }
+        state = s;
         for (; i < n; ++i) out[i] = Draw();
     }
 };
@@ -62,12 +69,14 @@ struct ByteGenB {
     void DrawRun(uint8_t* out, int n) {
         int i = 0;
         for (; i < n && position != 4; ++i) out[i] = Draw();
+        uint32_t s = state;  // in a local, as in ByteGenA::DrawRun
         for (; n - i >= 3; i += 3) {
-            state = Step(state);
-            out[i] = uint8_t(state >> 8);
-            out[i + 1] = uint8_t(state >> 16);
-            out[i + 2] = uint8_t(state >> 24);
+            s = Step(s);
+            out[i] = uint8_t(s >> 8);
+            out[i + 1] = uint8_t(s >> 16);
+            out[i + 2] = uint8_t(s >> 24);
         }
+        state = s;
         for (; i < n; ++i) out[i] = Draw();
     }
 };
@@ -77,16 +86,19 @@ inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int
     int i = 0, j = 0;
     for (; i < n && a.position != 3; ++i) outA[i] = a.Draw();
     for (; j < n && b.position != 4; ++j) outB[j] = b.Draw();
+    uint32_t sa = a.state, sb = b.state;  // in locals, as in DrawRun
     for (; n - i >= 3 && n - j >= 3; i += 3, j += 3) {
-        a.state = ByteGenA::Step(a.state);
-        b.state = ByteGenB::Step(b.state);
-        outA[i] = uint8_t(a.state);
-        outA[i + 1] = uint8_t(a.state >> 8);
-        outA[i + 2] = uint8_t(a.state >> 16);
-        outB[j] = uint8_t(b.state >> 8);
-        outB[j + 1] = uint8_t(b.state >> 16);
-        outB[j + 2] = uint8_t(b.state >> 24);
+        sa = ByteGenA::Step(sa);
+        sb = ByteGenB::Step(sb);
+        outA[i] = uint8_t(sa);
+        outA[i + 1] = uint8_t(sa >> 8);
+        outA[i + 2] = uint8_t(sa >> 16);
+        outB[j] = uint8_t(sb >> 8);
+        outB[j + 1] = uint8_t(sb >> 16);
+        outB[j + 2] = uint8_t(sb >> 24);
     }
+    a.state = sa;
+    b.state = sb;
     a.DrawRun(outA + i, n - i);
     b.DrawRun(outB + j, n - j);
 }

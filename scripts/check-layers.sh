@@ -27,4 +27,6 @@ check keys     crypt text support outside
 check codec    keys crypt text support outside
 check shell    codec keys crypt text support outside
 check platform text
+# velmora-cli stands beside the windows, on the layers below them.
+check cli      shell codec keys crypt text support outside
 [ ! -s "$found" ]

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "AdditiveMask.h"
 #include "BlockKeystream.h"
 #include "CipherTestSupport.h"
 #include "Lzw.h"
@@ -140,6 +141,26 @@ TEST_F(FastPath, ShuffleMovesBytesAsThePlainShuffle) {
         vmr::ShuffleBytes(fast.data(), n);
         plain::ShuffleBytes(slow.data(), n);
         ASSERT_EQ(fast, slow) << n;
+    }
+}
+
+TEST(FastMask, AddsAndUndoesAsThePlainRuleForEverySignAndAmount) {
+    // Every sign meets every amount, in lanes of sixteen and in the tail after them.
+    constexpr int n = 256 * 256 + 7;
+    std::vector<uint8_t> signs(n), amounts(n), bytes(n), masked(n), undo(n);
+    std::mt19937 rng(6);
+    for (int i = 0; i < n; ++i) {
+        signs[size_t(i)] = uint8_t(i);
+        amounts[size_t(i)] = uint8_t((i >> 8) * 37 + 11);  // 37 is odd: all 256 amounts, none 0 in the tail
+        bytes[size_t(i)] = uint8_t(rng());
+    }
+    masked = bytes;
+    vmr::AddMask(masked.data(), signs.data(), amounts.data(), n);
+    vmr::BuildUndoMask(undo.data(), signs.data(), amounts.data(), n);
+    for (size_t i = 0; i < size_t(n); ++i) {
+        const uint8_t sign = signs[i], amount = amounts[i];
+        ASSERT_EQ(masked[i], uint8_t(sign % 3 != 0 ? bytes[i] + amount : bytes[i] - amount)) << int(sign) << " " << int(amount);
+        ASSERT_EQ(undo[i], uint8_t(sign % 3 != 0 ? -amount : amount)) << int(sign) << " " << int(amount);
     }
 }
 

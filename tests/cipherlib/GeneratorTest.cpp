@@ -30,6 +30,18 @@ TEST(ByteGenA, StepsTheMinimalStandardFormulaAndReplacesOnlyAnExactZero) {
     for (const auto& c : cases) EXPECT_EQ(vmr::ByteGenA::Step(c.state), c.next) << c.state;
 }
 
+TEST(ByteGenA, StepDividesExactlyAtEveryQuotientBoundary) {
+    // A reciprocal that rounds wrongly shows first just below a multiple of 127773.
+    const auto formula = [](uint32_t s) {
+        const uint32_t next = 16807u * (s % 127773u) - 2836u * (s / 127773u);
+        return next == 0 ? 0x7FFFFFFFu : next;
+    };
+    for (uint64_t multiple = 127773; multiple <= 0xFFFFFFFFu; multiple += 127773) {
+        for (uint64_t s : {multiple - 1, multiple}) ASSERT_EQ(vmr::ByteGenA::Step(uint32_t(s)), formula(uint32_t(s))) << s;
+    }
+    for (uint32_t s = 0xFFFFFFFFu - 1000; s != 0; ++s) ASSERT_EQ(vmr::ByteGenA::Step(s), formula(s)) << s;
+}
+
 TEST(ByteGenA, YieldsTheThreeLowBytesOfEachNewStateLowestFirst) {
     vmr::ByteGenA a;
     a.state = 1;

@@ -1,0 +1,258 @@
+#include "cli/Commands.h"
+
+#include "cli/CliCore.h"
+#include "cli/CliText.h"
+#include "cli/KeyChoice.h"
+#include "cli/OutputFiles.h"
+#include "cli/Terminal.h"
+#include "codec/SizeText.h"
+#include "codec/UniformSource.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/Wipe.h"
+#include "support/FileProc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+// Catalogue texts of velmora-cli.
+constexpr int KeyNameNotFound = 475;
+constexpr int KeyNameAmbiguous = 476;
+constexpr int KeyFromFileNotAdmissible = 468;
+constexpr int MasterKeyNotAdmissible = 469;
+constexpr int StandardInputUnreadable = 473;
+constexpr int NoTerminal = 474;
+constexpr int MasterKeyUnreadable = 477;
+constexpr int AttachedNotSaved = 478;
+constexpr int AttachedSaved = 479;
+constexpr int CannotWrite = 472;
+constexpr int SameNameTwice = 467;
+// Texts the window uses for the same things.
+constexpr int CannotReadFile = 179;
+constexpr int EnterMasterKey = 123;
+constexpr int KeyRuleHint = 124;
+constexpr int RoundText = 105;
+constexpr int RoundSucceeded = 104;
+
+constexpr int Failed = 1;
+
+int Fail(const QString& message)
+{
+    PrintToStderr(message);
+    return Failed;
+}
+
+// The largest mail decrypt reads: far beyond any message, as the window's text box.
+constexpr qsizetype LargestMail = 64LL * 1024 * 1024;
+// Enough bytes for any UTF-8 text of one character more than a message can hold, so the
+// size check still sees a text that is too long.
+constexpr qsizetype LargestText = 4LL * (MaxMessageSize + 1);
+
+// Reads the input the options name; the failure's message, else "".
+QString ReadInputOrExplain(const QString& path, qsizetype limit, QByteArray& bytes)
+{
+    const QString error = ReadInput(path, limit, bytes);
+    if (error.isEmpty())
+        return {};
+    if (IsStandardStream(path))
+        return CoreText(StandardInputUnreadable).arg(error);
+    return CoreText(CannotReadFile) + u' ' + path + QStringLiteral(": ") + error;
+}
+
+void WipeEntries(std::vector<ListEntry>& entries)
+{
+    for (ListEntry& entry : entries)
+        wipe(entry.text);
+}
+
+// The master key, typed or from the descriptor; the failure's message, else "".
+QString MasterKey(const CliOptions& o, QString& key)
+{
+    const MasterKeyRead read = ReadMasterKey(o.masterKeyFd,
+                                             CoreText(EnterMasterKey) + QStringLiteral(": "), key);
+    if (read.noTerminal)
+        return CoreText(NoTerminal);
+    if (!read.error.isEmpty())
+        return CoreText(MasterKeyUnreadable).arg(read.error);
+    if (!IsAdmissibleKey(key))
+        return CoreText(MasterKeyNotAdmissible).arg(CoreText(KeyRuleHint));
+    return {};
+}
+
+// The key list, after asking for the master key; the failure's message, else "".
+QString KeyList(const CliOptions& o, const QString& keyfilePath, std::vector<ListEntry>& entries)
+{
+    if (!KeyfileExists(keyfilePath))
+        return MissingKeyfileMessage(keyfilePath);
+    QString master;
+    QString failure = MasterKey(o, master);
+    if (failure.isEmpty()) {
+        QString warning;
+        failure = ReadKeyList(keyfilePath, master, entries, warning).message;
+        if (!warning.isEmpty())
+            PrintToStderr(warning);
+    }
+    wipe(master);
+    return failure;
+}
+
+// The correspondent's key as typed, from --key-file or the key list; the failure's
+// message, else "".
+QString CorrespondentKey(const CliOptions& o, const QString& keyfilePath, QString& key)
+{
+    if (!o.keyFile.isEmpty()) {
+        const QString error = ReadFirstLine(o.keyFile, key);
+        if (!error.isEmpty())
+            return CoreText(CannotReadFile) + u' ' + o.keyFile + QStringLiteral(": ") + error;
+        if (!IsAdmissibleKey(key))
+            return CoreText(KeyFromFileNotAdmissible).arg(o.keyFile, CoreText(KeyRuleHint));
+        return {};
+    }
+    std::vector<ListEntry> entries;
+    if (const QString failure = KeyList(o, keyfilePath, entries); !failure.isEmpty())
+        return failure;
+    QStringList matches;
+    const int found = FindEntryByName(entries, o.keyName, matches);
+    if (found >= 0)
+        key = EntryKey(entries[found].text);
+    WipeEntries(entries);
+    if (found == -1)
+        return CoreText(KeyNameNotFound).arg(o.keyName);
+    if (found == -2)
+        return CoreText(KeyNameAmbiguous).arg(o.keyName) + u'\n' + matches.join(u'\n');
+    return {};
+}
+
+// Writes the result to --out or standard output; the failure's message, else "".
+QString WriteResult(const CliOptions& o, OutputFiles& files, const QByteArray& bytes)
+{
+    if (IsStandardStream(o.outPath))
+        return WriteStandardOutput(bytes);
+    return files.write(o.outPath, bytes);
+}
+
+// The message when folder is not a folder received files can be saved in, else "".
+QString MissingFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return {};
+    return CoreText(CannotWrite).arg(folder, SystemErrorText(info.exists() ? ENOTDIR : ENOENT));
+}
+
+QByteArray WithLf(const QByteArray& crlfLines)
+{
+    QByteArray lines = crlfLines;
+    return lines.replace("\r\n", "\n");
+}
+
+// The received files' places in the folder, refused where one would be replaced or two
+// share a name; the failure's message, else "".
+QString PlanSaving(const ReceivedMessage& message, const QString& folder, const OutputFiles& files,
+                   QStringList& paths)
+{
+    if (const QString missing = MissingFolder(folder); !missing.isEmpty())
+        return missing;
+    for (const ReceivedFile& file : message.files) {
+        const QString path = QDir(folder).filePath(file.name);
+        if (paths.contains(path))
+            return CoreText(SameNameTwice).arg(file.name);
+        if (const QString refused = files.refusal(path); !refused.isEmpty())
+            return refused;
+        paths << path;
+    }
+    return {};
+}
+
+} // namespace
+
+int RunEncrypt(const CliOptions& o, const QString& keyfilePath)
+{
+    OutputFiles files(o.force);
+    if (!IsStandardStream(o.outPath))
+        if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
+            return Fail(refused);
+    QString key;
+    if (const QString failure = CorrespondentKey(o, keyfilePath, key); !failure.isEmpty())
+        return Fail(failure);
+    QByteArray input;
+    QString failure = ReadInputOrExplain(o.inPath, LargestText, input);
+    QByteArray armour;
+    if (failure.isEmpty())
+        failure = EncryptMessage(DecodeUserText(input), o.attachPaths, key, armour).message;
+    wipe(key);
+    wipe(input);
+    if (failure.isEmpty())
+        failure = WriteResult(o, files, WithLf(armour));
+    return failure.isEmpty() ? 0 : Fail(failure);
+}
+
+int RunDecrypt(const CliOptions& o, const QString& keyfilePath)
+{
+    OutputFiles files(o.force);
+    if (!IsStandardStream(o.outPath))
+        if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
+            return Fail(refused);
+    if (!o.saveTo.isEmpty())
+        if (const QString missing = MissingFolder(o.saveTo); !missing.isEmpty())
+            return Fail(missing);
+    QString key;
+    if (const QString failure = CorrespondentKey(o, keyfilePath, key); !failure.isEmpty())
+        return Fail(failure);
+    QByteArray mail;
+    QString failure = ReadInputOrExplain(o.inPath, LargestMail, mail);
+    ReceivedMessage message;
+    if (failure.isEmpty())
+        failure = DecryptMessage(mail, key, message).message;
+    wipe(key);
+    if (!failure.isEmpty())
+        return Fail(failure);
+
+    QStringList paths;
+    if (!o.saveTo.isEmpty())
+        failure = PlanSaving(message, o.saveTo, files, paths);
+    for (int i = 0; failure.isEmpty() && i < int(paths.size()); ++i)
+        failure = files.write(paths[i], message.files[i].content);
+    if (failure.isEmpty())
+        failure = WriteResult(o, files, message.text.toUtf8());
+    if (!failure.isEmpty()) {
+        files.removeCreated();
+        return Fail(failure);
+    }
+    for (int i = 0; i < int(message.files.size()); ++i) {
+        const QString size = FormatBytes(message.files[i].content.size(), false);
+        PrintToStderr(paths.isEmpty() ? CoreText(AttachedNotSaved).arg(message.files[i].name, size)
+                                      : CoreText(AttachedSaved).arg(paths[i], size));
+    }
+    return 0;
+}
+
+int RunKeys(const CliOptions& o, const QString& keyfilePath)
+{
+    std::vector<ListEntry> entries;
+    if (const QString failure = KeyList(o, keyfilePath, entries); !failure.isEmpty())
+        return Fail(failure);
+    const QString lines = KeyListLines(entries);
+    WipeEntries(entries);
+    const QString error = WriteStandardOutput(lines.toUtf8());
+    return error.isEmpty() ? 0 : Fail(error);
+}
+
+int RunSelfTest(const CliOptions& o)
+{
+    UniformRandom random(UniformRandom::timerSeed());
+    for (int round = 1; round <= o.rounds; ++round) {
+        QString summary;
+        const CoreResult result = RunSelfTestRound(random, summary);
+        const QString line = CoreText(RoundText) + QStringLiteral(" #") + QString::number(round)
+                             + QStringLiteral(": ") + summary + QStringLiteral(": ")
+                             + (result.ok() ? CoreText(RoundSucceeded) : result.message) + u'\n';
+        WriteStandardOutput(line.toUtf8());
+        if (!result.ok())
+            return Fail(result.message);
+    }
+    return 0;
+}

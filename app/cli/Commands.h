@@ -1,0 +1,12 @@
+#pragma once
+// The four commands of velmora-cli. Each returns the exit status: 0 success, 1 failure
+// (its message is on standard error). On failure nothing is on standard output and no
+// file has been written.
+#include "cli/CliOptions.h"
+
+#include <QString>
+
+int RunEncrypt(const CliOptions& options, const QString& keyfilePath);
+int RunDecrypt(const CliOptions& options, const QString& keyfilePath);
+int RunKeys(const CliOptions& options, const QString& keyfilePath);
+int RunSelfTest(const CliOptions& options);

@@ -3,6 +3,7 @@
 #include "codec/CodecStrings.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
+#include "support/Wipe.h"
 
 #include <cstring>
 #include <new>
@@ -13,13 +14,6 @@ bool CipherKeyBytes(const QString& key, QByteArray& bytes)
         return false;
     bytes = toCp1252(key);
     return bytes.size() == 64;
-}
-
-void WipeBytes(QByteArray& bytes)
-{
-    if (!bytes.isEmpty())
-        explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
-    bytes.clear();
 }
 
 int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool encrypt)
@@ -49,8 +43,8 @@ int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool 
     } catch (...) {
         r = CryptOtherFailure;
     }
-    WipeBytes(keyCopy);
-    WipeBytes(dataCopy);
+    wipe(keyCopy);
+    wipe(dataCopy);
     if (r <= 0) {
         out.clear();
         return r;

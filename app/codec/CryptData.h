@@ -17,6 +17,3 @@ int CryptData(const QByteArray& data, QByteArray& out, const QString& key, bool 
 // The cipher key as the 64 bytes the library reads; false when it is not exactly 64
 // single-byte characters.
 bool CipherKeyBytes(const QString& key, QByteArray& bytes);
-
-// Overwrites key material or plaintext copies before they are released.
-void WipeBytes(QByteArray& bytes);

@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "shell/ProgramText.h"
 #include "support/Cp1252.h"
+#include "support/Wipe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -170,12 +171,12 @@ int BuildAndEncryptMessage(MessageWindow& window)
                        + QStringLiteral(" (") + FormatKilobytes(total) + u')');
         return 0;
     }
-    const QString key = ExtendedReducedKey(GetSelectedKey(window));
+    const SecretText key = ExtendedReducedKey(GetSelectedKey(window));
     if (key.isEmpty()) {  // an entry without a key, only from a damaged or foreign keyfile
         Warn(GetText(401), 13);
         return 0;
     }
-    return EncryptAndArmour(key, window.selfTest());
+    return EncryptAndArmour(key.borrowed(), window.selfTest());
 }
 
 int EncryptAndArmour(const QString& key, SelfTestLink& test)
@@ -286,7 +287,8 @@ void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window)
 bool DecryptClipboardMessage(MessageWindow& window)
 {
     SelfTestLink& test = window.selfTest();
-    const QString key = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    const QString key = extended.borrowed(); // reads the secret in place, never a copy
     if (key.isEmpty()) {
         Warn(GetText(401), 13);
         test.strTestErrMsg = GetText(401);
@@ -299,11 +301,11 @@ bool DecryptClipboardMessage(MessageWindow& window)
         // Seed 0: only the armour alphabet for this key is built.
         Vmr::oi(reinterpret_cast<const uint8_t*>(keyBytes.constData()), 0, 0);
     } catch (...) {
-        WipeBytes(keyBytes);
+        wipe(keyBytes);
         CryptFailure(155, test);
         return false;
     }
-    WipeBytes(keyBytes);
+    wipe(keyBytes);
 
     ArmouredText = FindArmouredBlock();
     if (!ArmourSetReady)

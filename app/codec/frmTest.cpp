@@ -290,7 +290,7 @@ void frmTest::RunTest()
 
         // A failed encryption has been reported and stored; decrypting its leftovers
         // would only hide the cause behind a second message.
-        if (EncryptAndArmour(ExtendedReducedKey(strRandomKey), *this) <= 0)
+        if (EncryptAndArmour(ExtendedReducedKey(strRandomKey).borrowed(), *this) <= 0)
             break;
         const qsizetype prefixLen = DecorateArmouredText();
 

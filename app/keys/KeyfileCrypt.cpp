@@ -4,46 +4,54 @@
 #include "codec/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
-#include "keys/Wipe.h"
+#include "outside/OutsideLibraryError.h"
+#include "outside/Vmr.h"
+#include "support/Wipe.h"
 #include "shell/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <string.h>
 
 namespace {
 
-// The work buffer held the list plaintext (or the cipher's view of it): clear it in place.
-void wipeWorkBuffer()
+// After the library worked under the master key: the work buffer held the list
+// plaintext (or the cipher's view of it), and the library's own state (digest,
+// generators, keystream, tables) could rebuild the key. Releasing the library's areas
+// zeroes all of that; every command sets up its key afresh, so nothing is lost.
+void forgetMasterKeyWork()
 {
     if (!MessageWorkBuffer.isEmpty())
-        explicit_bzero(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
+        wipeMemory(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
+    try {
+        Vmr::dalb();
+        Vmr::alb();
+    } catch (const OutsideLibraryError&) {
+        // CryptData could not reach the library either and has said so in its result.
+    }
 }
 
 } // namespace
 
-int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
+int32_t EncryptKeyList(const std::vector<ListEntry>& entries, QStringView typedMasterKey,
                        QByteArray& ciphertext)
 {
-    QString key = ExtendedReducedKey(typedMasterKey);
+    const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext = KeyListPlaintext(entries);
-    const int32_t r = CryptData(plaintext, ciphertext, key, true);
+    const int32_t r = CryptData(plaintext, ciphertext, key.borrowed(), true);
     wipe(plaintext);
-    wipe(key);
-    wipeWorkBuffer();
+    forgetMasterKeyWork();
     return r;
 }
 
-int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
+int32_t DecryptKeyList(const QByteArray& fileContent, QStringView typedMasterKey,
                        std::vector<ListEntry>& entries, bool& complete)
 {
     complete = false;
-    QString key = ExtendedReducedKey(typedMasterKey);
+    const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext;
-    const int32_t r = CryptData(fileContent, plaintext, key, false);
-    wipe(key);
-    wipeWorkBuffer();
+    const int32_t r = CryptData(fileContent, plaintext, key.borrowed(), false);
+    forgetMasterKeyWork();
     if (r > 0)
         entries = ParseKeyListPlaintext(plaintext, &complete);
     wipe(plaintext);

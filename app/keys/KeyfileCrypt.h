@@ -1,21 +1,23 @@
 #pragma once
 // The keyfile's content: the list plaintext encrypted under the master key. The
 // master key is turned into the 64-character cipher key here, and every derived
-// copy (cipher key, plaintext, the work buffer it passed through) is wiped after use.
+// copy (cipher key, plaintext, the work buffer it passed through) is wiped after use,
+// and the cipher library starts afresh so nothing of the master key stays in it either.
 #include "keys/KeyListEntry.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 // Ciphertext of the list under the typed master key. Result as CryptData: the number
 // of bytes (> 0), 0, or a negative code; ciphertext is empty unless the result is > 0.
-int32_t EncryptKeyList(const std::vector<ListEntry>& entries, const QString& typedMasterKey,
+int32_t EncryptKeyList(const std::vector<ListEntry>& entries, QStringView typedMasterKey,
                        QByteArray& ciphertext);
 
 // The list held in a keyfile's content. Result as CryptData; entries is filled only
 // when the result is > 0, and complete tells whether every record could be read.
-int32_t DecryptKeyList(const QByteArray& fileContent, const QString& typedMasterKey,
+int32_t DecryptKeyList(const QByteArray& fileContent, QStringView typedMasterKey,
                        std::vector<ListEntry>& entries, bool& complete);
 
 // Reads the whole keyfile into content. Returns "File not found" when there is no

@@ -4,8 +4,10 @@
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "shell/frmMain.h"
+#include "support/Wipe.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -46,4 +48,25 @@ void frmKeyFrom::KeyboardWithDisplay()
         dialog.move(frame.left(), frame.top() + twipsToPixels(master ? DialogOffsetMasterKey : DialogOffsetAddKey));
     }
     desktop().showModal(dialog);
+}
+
+int16_t frmKeyFrom::KeyChecksum(QStringView strReducedKey)
+{
+    // The digest is overwritten in place, so no earlier one is left behind.
+    wipe(strKeyDigest);
+    return ::KeyChecksum(strReducedKey, &strKeyDigest);
+}
+
+void frmKeyFrom::EraseMasterKey()
+{
+    strMasterKeyAsInput.clear();
+    EraseKeyDigest();
+}
+
+void frmKeyFrom::EraseKeyDigest()
+{
+    wipe(strKeyDigest);
+    intKeyChecksum = 0;
+    if (keyboard_)
+        keyboard_->lblChecksumIs->clear();
 }

@@ -14,13 +14,19 @@ public:
     int16_t intMinKeyLength = DefaultMinKeyLength;
     int16_t intMaxKeyLength = DefaultMaxKeyLength;
     int16_t intKeyChecksum = 0;
-    QString strMasterKeyAsInput;
+    SecretText strMasterKeyAsInput;
     QByteArray strKeyDigest; // 16 digest bytes of the last checksum
 
-    bool KeyIsAdmissible(const QString& strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
-    static QString ReducedKey(const QString& s) { return ::ReducedKey(s); }
-    static QString ExtendedReducedKey(const QString& s) { return ::ExtendedReducedKey(s); }
-    int16_t KeyChecksum(const QString& strReducedKey) { return ::KeyChecksum(strReducedKey, &strKeyDigest); }
+    bool KeyIsAdmissible(QStringView strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
+    static SecretText ReducedKey(QStringView s) { return ::ReducedKey(s); }
+    static SecretText ExtendedReducedKey(QStringView s) { return ::ExtendedReducedKey(s); }
+    int16_t KeyChecksum(QStringView strReducedKey);
+
+    // Forgets what would let a guess at the last key be tested: its digest, its
+    // checksum and the checksum shown.
+    void EraseKeyDigest();
+    // Forgets the master key as typed, and its digest and checksum.
+    void EraseMasterKey();
 
     // Places the key entry dialog below the main window and shows it modally.
     void KeyboardWithDisplay();

@@ -6,8 +6,9 @@
 #include "keys/CB_Man.h"
 #include "keys/ComboDropDown.h"
 #include "keys/KeyWindows.h"
+#include "keys/KeyEntryBox.h"
 #include "keys/KeyfileCrypt.h"
-#include "keys/Wipe.h"
+#include "support/Wipe.h"
 #include "keys/frmKeyFrom.h"
 #include "keys/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
@@ -51,7 +52,7 @@ Window& windowOnce(QPointer<Window>& window)
 // The entry dialog's verdict and key after one master-key prompt.
 struct MasterKeyPrompt {
     bool confirmed = false;
-    QString typed;
+    SecretText typed;
 };
 
 // Steps shared by store and fetch: pre-fill with the remembered master key, ask,
@@ -60,7 +61,7 @@ MasterKeyPrompt askMasterKey(bool storing)
 {
     frmKeyFrom& rules = keyFrom();
     frmKeyboardWithDisplay& dialog = rules.keyboard();
-    dialog.txbKey->setText(rules.strMasterKeyAsInput);
+    dialog.txbKey->setText(rules.strMasterKeyAsInput.view());
     (storing ? dialog.blnEncryptingKeyList : dialog.blnDecryptingKeyList) = true;
     rules.KeyboardWithDisplay();
     dialog.blnEncryptingKeyList = dialog.blnDecryptingKeyList = false;
@@ -68,8 +69,8 @@ MasterKeyPrompt askMasterKey(bool storing)
     MasterKeyPrompt prompt;
     prompt.confirmed = dialog.blnUseThisKey;
     if (prompt.confirmed) {
-        prompt.typed = dialog.txbKey->text();
-        rules.strMasterKeyAsInput = prompt.typed;
+        prompt.typed.assign(dialog.txbKey->secret().view());
+        rules.strMasterKeyAsInput.assign(prompt.typed.view());
     }
     mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
     return prompt;
@@ -103,10 +104,12 @@ void frmMain::ClearKeyEntry(bool erase)
     frmKeyFrom& rules = keyFrom();
     frmKeyboardWithDisplay& dialog = rules.keyboard();
     dialog.txbKey->clear();
-    if (erase) {
-        wipe(rules.strMasterKeyAsInput);
-        rules.strMasterKeyAsInput = dialog.txbKey->text();
-    }
+    // The checksum and digest of a master key would let anyone who reads memory test
+    // guesses at it: they go after every master-key prompt, the key itself on request.
+    if (erase)
+        rules.EraseMasterKey();
+    else
+        rules.EraseKeyDigest();
 }
 
 void frmMain::cmdEncryptStoredKeys_Click()
@@ -136,12 +139,11 @@ void frmMain::cmdEncryptStoredKeys_Click()
     if (const int bad = firstUnstorableEntry(entries, at); bad >= 0) {
         desktop().messageBox(GetText(400).arg(CharacterForMessage(entries[size_t(bad)].text, at)) + CrLf + entries[size_t(bad)].text,
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
-        wipe(prompt.typed);
         return;
     }
     QByteArray ciphertext;
-    const int32_t r = EncryptKeyList(entries, prompt.typed, ciphertext);
-    wipe(prompt.typed);
+    const int32_t r = EncryptKeyList(entries, prompt.typed.view(), ciphertext);
+    prompt.typed.clear();
     if (r < 0) {
         desktop().messageBox(GetText(76), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
@@ -172,7 +174,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
         return;
     }
     frmKeyFrom& rules = keyFrom();
-    rules.keyboard().txbKey->setText(rules.strMasterKeyAsInput);
+    rules.keyboard().txbKey->setText(rules.strMasterKeyAsInput.view());
     if (cboKeys->count() > 0) {
         const QString replace = GetText(70) + CrLf + strStoredKeysFile + CrLf + GetText(67);
         if (desktop().messageBox(replace, MsgIcon::None, MsgButtons::YesNo, titleFrom(cmdDecryptStoredKeys))
@@ -187,15 +189,14 @@ void frmMain::cmdDecryptStoredKeys_Click()
     QByteArray content;
     const QString readError = ReadKeyfileBytes(strStoredKeysFile, content);
     if (!readError.isEmpty()) {
-        wipe(prompt.typed);
         desktop().messageBox(readError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
     std::vector<ListEntry> entries;
     bool complete = false;
-    const int32_t r = DecryptKeyList(content, prompt.typed, entries, complete);
+    const int32_t r = DecryptKeyList(content, prompt.typed.view(), entries, complete);
     wipe(content);
-    wipe(prompt.typed);
+    prompt.typed.clear();
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
@@ -242,7 +243,7 @@ void frmMain::cmdAddKey_Click()
     rules.KeyboardWithDisplay();
     if (!dialog.blnUseThisKey)
         return;
-    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(), dialog.txbKey->text());
+    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(), dialog.txbKey->secret().borrowed());
     dialog.txbKey->clear(); // the key now lives in the list only
     ComboDropDown list(*cboKeys);
     AddListEntry(list, entry, TodayJdn(), 0);
@@ -318,8 +319,7 @@ void frmMain::cboKeys_Click()
 void frmMain::ResetKeyEntrySettings()
 {
     frmKeyFrom& rules = keyFrom();
-    wipe(rules.strMasterKeyAsInput);
-    rules.strKeyDigest.clear();
+    rules.EraseMasterKey();
     rules.intMinKeyLength = DefaultMinKeyLength;
     rules.intMaxKeyLength = DefaultMaxKeyLength;
     frmKeyboardWithDisplay& dialog = rules.keyboard();

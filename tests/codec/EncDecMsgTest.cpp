@@ -453,7 +453,7 @@ TEST_F(EncDecMsgTest, SelfTestRoundUsesItsKeyAndReportsIntoTheTestWindow)
     sender.shownText = "round text";
     EnvelopeText = EnvelopeStart("round text");
     EnvelopeFinish(EnvelopeText);
-    ASSERT_GT(EncryptAndArmour(ExtendedReducedKey(randomKey), sender.test), 0);
+    ASSERT_GT(EncryptAndArmour(ExtendedReducedKey(randomKey).borrowed(), sender.test), 0);
     EXPECT_TRUE(scripted->shown.empty());  // no notice during a test
 
     receiver.test.blnTest = true;

@@ -1,5 +1,5 @@
 #include "keys/KeyRules.h"
-#include "keys/Wipe.h"
+#include "support/Wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@ TEST(KeyIsAdmissible, CountsOnlyReducedCharacters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyIsAdmissible(c.key), c.admissible) << c.key.toStdString();
-    EXPECT_FALSE(KeyIsAdmissible("abcdefghijklmnop", 17));
+    EXPECT_FALSE(KeyIsAdmissible(u"abcdefghijklmnop", 17));
 }
 
 TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
 {
     const QString sixteen = "ABCDEFGHIJKLMNOP";
-    EXPECT_EQ(ExtendedReducedKey("abcd efgh ijkl mnop"), sixteen.repeated(4));
+    EXPECT_EQ(ExtendedReducedKey(u"abcd efgh ijkl mnop"), sixteen.repeated(4));
 
     for (int n : {16, 17, 20, 31, 32, 33, 63, 64, 65, 200}) {
         QString reduced;
@@ -56,7 +56,7 @@ TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
         QString expected = reduced;
         while (expected.size() < 64)
             expected += expected;
-        const QString extended = ExtendedReducedKey(reduced.toLower());
+        const SecretText extended = ExtendedReducedKey(reduced.toLower());
         EXPECT_EQ(extended.size(), 64) << n;
         EXPECT_EQ(extended, expected.left(64)) << n;
     }
@@ -64,15 +64,15 @@ TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
 
 TEST(ExtendedReducedKey, KeyWithoutCharactersCannotBeStretched)
 {
-    EXPECT_TRUE(ExtendedReducedKey("").isEmpty());
-    EXPECT_TRUE(ExtendedReducedKey("   \t ").isEmpty());
-    EXPECT_EQ(ExtendedReducedKey("a"), QString(64, 'A'));
+    EXPECT_TRUE(ExtendedReducedKey(u"").isEmpty());
+    EXPECT_TRUE(ExtendedReducedKey(u"   \t ").isEmpty());
+    EXPECT_EQ(ExtendedReducedKey(u"a"), QString(64, 'A'));
 }
 
 TEST(KeyChecksum, WorkedExampleABC)
 {
     QByteArray digest;
-    EXPECT_EQ(KeyChecksum("ABC", &digest), 7498);
+    EXPECT_EQ(KeyChecksum(u"ABC", &digest), 7498);
     EXPECT_EQ(digest.toHex(), "902fbdd2b1df0c4f70b4a5d23525e932");
 }
 

@@ -3,6 +3,7 @@
 // parameters file in a fresh folder, and helpers that answer the key entry dialog.
 #include "keys/CB_Man.h"
 #include "keys/ComboDropDown.h"
+#include "keys/KeyEntryBox.h"
 #include "keys/frmKeyFrom.h"
 #include "keys/frmKeyboardWithDisplay.h"
 #include "platform/ScriptedDesktop.h"

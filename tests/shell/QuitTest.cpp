@@ -136,7 +136,7 @@ TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
     desk.modalActions.push_back([](QDialog&) { return 0; });  // the keyfile location stays
     desk.modalActions.push_back([](QDialog& d) {             // the master key
         auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
-        k.txbKey->setText("Velmora quit test master key 42");
+        k.txbKey->setText(u"Velmora quit test master key 42");
         k.cmdYes->click();
         return 1;
     });

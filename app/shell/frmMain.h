@@ -151,7 +151,7 @@ public:
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();
-    void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
+    void ClearKeyEntry(bool erase);  // empties the key box and forgets its checksum; erase also forgets the master key
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
     // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
     void ResetKeyEntrySettings();

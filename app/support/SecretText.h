@@ -8,12 +8,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
+
 class SecretText {
 public:
     SecretText() = default;
     explicit SecretText(QStringView text) { assign(text); }
-    SecretText(SecretText&&) noexcept = default;
-    SecretText& operator=(SecretText&& other) noexcept = default;
+    SecretText(SecretText&& other) noexcept
+        : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
+    SecretText& operator=(SecretText&& other) noexcept
+    {
+        buffer_ = std::move(other.buffer_); // our old value is wiped as it goes
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
 

@@ -158,6 +158,31 @@ TEST_F(KeyEntryDialog, EnterConfirmsOnlyAnAdmissibleKey)
     }
 }
 
+TEST_F(KeyEntryDialog, TheKeyBoxEditsButKeepsNoHistory)
+{
+    showIn(*this, true, false, [&](frmKeyboardWithDisplay& k) {
+        k.txbKey->clear();
+        QTest::keyClicks(k.txbKey, "abce");
+        QTest::keyClick(k.txbKey, Qt::Key_Left);
+        QTest::keyClick(k.txbKey, Qt::Key_Backspace);
+        QTest::keyClicks(k.txbKey, "cd");
+        EXPECT_EQ(k.txbKey->text(), "abcde");
+        QTest::keyClick(k.txbKey, Qt::Key_Home);
+        QTest::keyClick(k.txbKey, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(k.txbKey, "A");
+        EXPECT_EQ(k.txbKey->text(), "Abcde");
+        main->ClearKeyEntry(false);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(k.txbKey, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(k.txbKey->text(), "");
+        QTest::keyClicks(k.txbKey, "xy");
+        QTest::keyClick(k.txbKey, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(k.txbKey, Qt::Key_Delete);
+        QTest::keyClick(k.txbKey, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(k.txbKey->text(), "");
+    });
+}
+
 TEST_F(KeyEntryDialog, ConcealShowsStars)
 {
     showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {

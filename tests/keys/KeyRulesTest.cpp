@@ -109,3 +109,22 @@ TEST(Wipe, ClearsTheValueButSparesAnotherHolder)
 }
 
 } // namespace
+
+TEST(SecretText, OverwritesWhatItNoLongerHolds)
+{
+    SecretText s(u"derived key material");
+    const char16_t* buffer = s.view().utf16();
+    s.assign(u"short");
+    EXPECT_EQ(s, QStringView(u"short"));
+    for (int i = 5; i < 20; ++i)
+        EXPECT_EQ(buffer[i], 0) << i;
+    s.remove(1, 3);
+    EXPECT_EQ(s, QStringView(u"st"));
+    EXPECT_EQ(buffer[2], 0);
+    s.reserve(5000); // moves to a larger buffer; the old one is wiped on the way out
+    s.insert(1, u"ho");
+    EXPECT_EQ(s, QStringView(u"shot"));
+    SecretText taken = std::move(s);
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_EQ(taken, QStringView(u"shot"));
+}

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "keys/KeyEntryBox.h"
 #include "keys/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"

@@ -155,6 +155,9 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
         if (typed[i] != ' ')
             reduced[reducedLength++] = char(std::toupper(uint8_t(typed[i])));
     arena.addText("reduced master key", reduced, reducedLength);
+    // Pieces too: a stale copy cut short still gives away most of the key.
+    for (size_t at = 0; at + 8 <= reducedLength; at += 4)
+        arena.addText("8 characters of the reduced master key from " + std::to_string(at), reduced + at, 8);
     char* extended = reduced + 64;
     for (size_t i = 0; i < 64; ++i)
         extended[i] = reduced[i % reducedLength];
@@ -169,6 +172,9 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
     };
     QByteArray plaintext = KeyListPlaintext(entries);
     std::memcpy(arena.add("keyfile plaintext", size_t(plaintext.size())), plaintext.constData(), size_t(plaintext.size()));
+    // The expander's tables keep runs of the text: look for pieces of it as well.
+    for (qsizetype at = 0; at + 16 <= plaintext.size(); at += 8)
+        std::memcpy(arena.add("16 bytes of the keyfile plaintext from " + std::to_string(at), 16), plaintext.constData() + at, 16);
     wipe(plaintext);
 
     setList(entries);

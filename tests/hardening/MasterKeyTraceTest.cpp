@@ -94,7 +94,8 @@ std::vector<std::string> FindInOwnMemory(const NeedleArena& arena)
         std::getline(fields >> std::ws, name);
         const uintptr_t from = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
         const uintptr_t to = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-        if (perms[0] != 'r' || name == "[vvar]" || name == "[vsyscall]" || name == "[vvar_vclock]"
+        // Memory the process never writes (code, constants, mapped files) cannot have taken a copy.
+        if (perms[0] != 'r' || perms[1] != 'w' || name == "[vvar]" || name == "[vsyscall]" || name == "[vvar_vclock]"
             || to - from > LargestSearched || arena.holds(from, to)
             || (from < bufferAt + bufferSize && to > bufferAt))
             continue;

@@ -40,6 +40,7 @@ public:
     // Room for n bytes of a needle, described by what.
     char* add(const std::string& what, size_t n)
     {
+        used_ = (used_ + 1) & ~size_t(1); // UTF-16 needles need even addresses
         char* p = base_ + used_;
         used_ += n;
         needles_.push_back({what, p, n});

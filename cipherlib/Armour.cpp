@@ -9,16 +9,21 @@
 namespace vmr {
 
 uint8_t ArmourAlphabet[64] = {};
+int8_t ArmourReverseIndex[256] = {};
 
 namespace {
-
-int8_t armourIndex[256];  // reverse of ArmourAlphabet, -1 for other bytes
 
 void EncodeGroup(const uint8_t* b, uint8_t* out) {
     out[0] = ArmourAlphabet[b[0] >> 2];
     out[1] = ArmourAlphabet[((b[0] & 3) << 4) | (b[1] >> 4)];
     out[2] = ArmourAlphabet[((b[1] & 15) << 2) | (b[2] >> 6)];
     out[3] = ArmourAlphabet[b[2] & 63];
+}
+
+void DecodeGroup(const uint8_t* s, uint8_t* out) {
+    out[0] = uint8_t((s[0] << 2) | (s[1] >> 4));
+    out[1] = uint8_t((s[1] << 4) | (s[2] >> 2));
+    out[2] = uint8_t((s[2] << 6) | s[3]);
 }
 
 }  // namespace
@@ -41,13 +46,13 @@ void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]) {
 
 void RebuildArmourAlphabet() {
     BuildArmourAlphabet(gKey.KeyDigest, ArmourAlphabet);
-    std::memset(armourIndex, -1, sizeof armourIndex);
-    for (int i = 0; i < 64; ++i) armourIndex[ArmourAlphabet[i]] = int8_t(i);
+    std::memset(ArmourReverseIndex, -1, sizeof ArmourReverseIndex);
+    for (int i = 0; i < 64; ++i) ArmourReverseIndex[ArmourAlphabet[i]] = int8_t(i);
 }
 
 int32_t ArmourCharacterIndex(int32_t c) {
     if (ArmourAlphabet[0] == 0) return -2;
-    return armourIndex[c & 0xFF];
+    return ArmourReverseIndex[c & 0xFF];
 }
 
 int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
@@ -88,29 +93,31 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     RebuildArmourAlphabet();
     if (inLen <= 0) return -1;
 
-    // Count first, so text that cannot be armour leaves the caller's buffer as it was.
+    // Count first, so text that cannot fit leaves the caller's buffer as it was.
     int64_t characters = 0;
     for (int32_t i = 0; i < inLen; ++i) characters += (in[i] != '\r' && in[i] != '\n');
-    // The shortest armour is one byte of data, two of padding and the trailer: 8 characters.
-    if (characters < 8 || characters % 4 != 0) return -1;
-    const int64_t total = characters / 4 * 3;
+    if (characters == 0) return -1;  // no trailer to read
+    const int64_t total = (characters + 3) / 4 * 3;
     if (total > outLen) return -1;
 
     int64_t kept = 0;
     for (int32_t i = 0; i < inLen; ++i) {
         if (in[i] == '\r' || in[i] == '\n') continue;
         // A character outside the alphabet becomes 255 and simply yields wrong bytes.
-        in[kept++] = uint8_t(armourIndex[in[i]]);
+        in[kept++] = uint8_t(ArmourReverseIndex[in[i]]);
     }
-    for (int64_t g = 0; g < kept; g += 4) {
-        const uint8_t* s = in + g;
-        uint8_t* t = out + g / 4 * 3;
-        t[0] = uint8_t((s[0] << 2) | (s[1] >> 4));
-        t[1] = uint8_t((s[1] << 4) | (s[2] >> 2));
-        t[2] = uint8_t((s[2] << 6) | s[3]);
+    const int64_t whole = kept / 4 * 4;
+    for (int64_t g = 0; g < whole; g += 4) DecodeGroup(in + g, out + g / 4 * 3);
+    if (kept > whole) {
+        // A last group cut short (only damaged text) is completed as if by foreign characters.
+        uint8_t last[4] = {255, 255, 255, 255};
+        std::memcpy(last, in + whole, size_t(kept - whole));
+        DecodeGroup(last, out + whole / 4 * 3);
     }
+    // The trailer's first byte is the padding count. Whatever it holds, the result stays
+    // below the bytes written; a wrong key or damaged text only gives a length that the
+    // decryption refuses (and may be 0 or negative).
     const uint8_t padding = out[total - 3];
-    if (padding > 2) return -1;  // only damaged text carries another padding count
     return static_cast<int32_t>(total - padding - 3);
 }
 

@@ -6,6 +6,7 @@
 namespace vmr {
 
 extern uint8_t ArmourAlphabet[64];  // all zero until first built
+extern int8_t ArmourReverseIndex[256];  // position of each byte in the alphabet, -1 when absent
 
 // Base order permuted by the key digest; takes no generator draws.
 void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]);
@@ -17,8 +18,9 @@ int32_t ArmourCharacterIndex(int32_t c);
 
 // Bytes to CR LF lines; appends padding and trailer to in (room for in_len + 5).
 int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
-// Lines back to bytes; squeezes CR/LF out of in. -1 for text that cannot be armour
-// or does not fit in outLen.
+// Lines back to bytes; squeezes CR/LF out of in. Returns what the trailer gives for any
+// content (as low as -255 for damaged text); -1 only for an input without characters or
+// one whose bytes do not fit in outLen.
 int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
 
 }  // namespace vmr

@@ -12,6 +12,8 @@
 
 namespace vmr {
 
+uint8_t gStoredDigest[16];
+
 namespace {
 
 constexpr int kFillerBase = 256;
@@ -43,13 +45,24 @@ void ClearAreas(int extent) {
 
 void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n); }
 
+// The additive mask: per byte a draw of B (the sign) then of A (the amount). The
+// generators are independent, so each gives its draws in runs.
+template <typename Apply>
+void ApplyMask(uint8_t* bytes, int length, Apply apply) {
+    uint8_t* signs = gStream.drawsB;
+    uint8_t* amounts = gStream.drawsA;
+    for (int at = 0; at < length; at += kMaxKeystream) {
+        const int n = std::min(kMaxKeystream, length - at);
+        DrawRuns(gKey.genA, amounts, gKey.genB, signs, n);
+        for (int i = 0; i < n; ++i) apply(bytes[at + i], signs[i], amounts[i]);
+    }
+}
+
 }  // namespace
 
-EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* aux = gAreas.AuxArea;
-
-    std::rotate(payload, payload + rotation, payload + chunkLength);
 
     EncryptedPayload result{chunkLength, 0};
     const int compressed = LzwCompress(payload, chunkLength, width, aux);
@@ -62,14 +75,9 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width) {
     }
     const int length = result.length;
 
-    {
-        LocalGenerators g;
-        for (int i = 0; i < length; ++i) {
-            const uint8_t sign = g.b.Draw();
-            const uint8_t amount = g.a.Draw();
-            payload[i] = uint8_t(sign % 3 != 0 ? payload[i] + amount : payload[i] - amount);
-        }
-    }
+    ApplyMask(payload, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
+        byte = uint8_t(sign % 3 != 0 ? byte + amount : byte - amount);
+    });
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -92,14 +100,9 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    {
-        LocalGenerators g;
-        for (int i = 0; i < length; ++i) {
-            const uint8_t sign = g.b.Draw();
-            const uint8_t amount = g.a.Draw();
-            mask[i] = uint8_t(sign % 3 != 0 ? -amount : amount);
-        }
-    }
+    ApplyMask(mask, length, [](uint8_t& byte, uint8_t sign, uint8_t amount) {
+        byte = uint8_t(sign % 3 != 0 ? -amount : amount);
+    });
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -116,14 +119,19 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
 
     for (int i = 0; i < length; ++i) payload[i] = uint8_t(payload[i] + mask[i]);
 
+    // The block's bytes end up in AuxArea, from where they go back rotated right.
+    uint8_t* aux = gAreas.AuxArea;
     if (flag == 1) {
         RotateRight(payload, length, length / 3);
-        const LzwExpansion expanded = LzwExpand(payload, length, width, gAreas.AuxArea, kExpansionLimit);
+        const LzwExpansion expanded = LzwExpand(payload, length, width, aux, kExpansionLimit);
         if (expanded.result < 0) return {false, expanded.produced};
         length = expanded.result;
-        std::memcpy(payload, gAreas.AuxArea, size_t(length));
+    } else {
+        std::memcpy(aux, payload, size_t(length));
     }
-    RotateRight(payload, length, int(rotation % uint32_t(length)));
+    const int by = int(rotation % uint32_t(length));
+    std::memcpy(payload, aux + length - by, size_t(by));
+    std::memcpy(payload + by, aux, size_t(length - by));
     return {true, length};
 }
 
@@ -155,17 +163,18 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         for (int i = 0; i < 8; ++i) chunk -= b.Draw();
         for (int i = 0; i < 8; ++i) chunk += a.Draw();
         chunk = std::min(chunk, inLen - position);
-        std::memcpy(gAreas.PayloadArea, in + position, size_t(chunk));
-        position += chunk;
-
         const uint32_t rotationHigh = b.Draw();
         const uint32_t rotationLow = a.Draw();
         const int rotation = int((rotationHigh * 256 + rotationLow) % uint32_t(chunk));
+        // The chunk arrives rotated left: byte R of it first.
+        std::memcpy(gAreas.PayloadArea, in + position + rotation, size_t(chunk - rotation));
+        std::memcpy(gAreas.PayloadArea + chunk - rotation, in + position, size_t(rotation));
+        position += chunk;
         const int width = b.Draw() % 3 + 10;
         const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw();
         const uint8_t o = a.Draw(), r = b.Draw(), t = a.Draw();
 
-        const EncryptedPayload payload = EncryptBlockPayload(chunk, rotation, width);
+        const EncryptedPayload payload = EncryptBlockPayload(chunk, width);
         extent = std::max({extent, chunk, payload.length});
         const uint8_t lo = uint8_t((payload.length & 0xFF) ^ h);
         const uint8_t hi = uint8_t((payload.length >> 8) ^ (payload.flag << 7) ^ l);
@@ -210,11 +219,10 @@ bool ReportBadBlock(Output& output, int counter, int produced) {
 }  // namespace
 
 int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
-    static uint8_t storedDigest[kDigestLength];
     Output output{out, std::max<int32_t>(outLen, 0)};
     inLen = std::max<int32_t>(inLen, 0);
     // Each ciphertext brings its own check value; none is taken over from an earlier call.
-    std::memset(storedDigest, 0, sizeof storedDigest);
+    std::memset(gStoredDigest, 0, sizeof gStoredDigest);
     if (inLen > 0 && !AreasReady()) {
         WipeKeyCopy();
         return -7;
@@ -286,7 +294,7 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
                 result = -6;
                 break;
             }
-            std::memcpy(storedDigest, in + position, kDigestLength);
+            std::memcpy(gStoredDigest, in + position, kDigestLength);
             if (inLen - position == kDigestLength) {
                 position = inLen;
             } else {
@@ -304,7 +312,7 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
 
     uint8_t digest[kDigestLength];
     Md5Digest(out, size_t(output.count), digest);
-    return std::memcmp(digest, storedDigest, kDigestLength) == 0 ? output.count : -9;
+    return std::memcmp(digest, gStoredDigest, kDigestLength) == 0 ? output.count : -9;
 }
 
 }  // namespace vmr

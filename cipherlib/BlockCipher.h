@@ -10,14 +10,17 @@ constexpr int kChunkStart = 8192;
 constexpr int kMaxPayload = 10232;
 constexpr int kMaxBadBlocks = 9;
 
+// The check value read from the last ciphertext decrypted.
+extern uint8_t gStoredDigest[16];
+
 struct EncryptedPayload {
     int length;  // L
     int flag;    // 1 when compressed
 };
 
-// Transforms the chunk PayloadArea[0..c) in place: rotation, compression,
+// Transforms the chunk PayloadArea[0..c), already rotated, in place: compression,
 // additive mask, keystream and shuffle per sub-block.
-EncryptedPayload EncryptBlockPayload(int chunkLength, int rotation, int width);
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width);
 
 struct DecryptedPayload {
     bool good;   // false when expansion failed: a bad block

@@ -25,11 +25,17 @@ struct FastModulo {
 };
 constexpr FastModulo kModulo;
 
-// The swap partner for position idx: A then B as one 16-bit number, reduced mod idx + 1.
-inline uint32_t DrawSwapPartner(ByteGenA& a, ByteGenB& b, int idx) {
-    const uint32_t high = a.Draw();
-    const uint32_t low = b.Draw();
-    return kModulo(high * 256 + low, uint32_t(idx + 1));
+// The swap partners of a shuffle over n bytes, for idx = n-1 down to 1: A then B
+// as one 16-bit number, reduced mod idx + 1. The two generators are independent,
+// so each gives its n-1 draws in one run.
+void DrawSwapPartners(int n, uint32_t* partners) {
+    uint8_t* high = gStream.drawsA;
+    uint8_t* low = gStream.drawsB;
+    DrawRuns(gKey.genA, high, gKey.genB, low, n - 1);
+    for (int t = 0; t < n - 1; ++t) {
+        const int idx = n - 1 - t;
+        partners[t] = kModulo(uint32_t(high[t]) * 256 + low[t], uint32_t(idx + 1));
+    }
 }
 
 }  // namespace
@@ -85,23 +91,24 @@ void RekeySubBlock(uint8_t u) {
 
     const int next = a.Draw() % 201 + 200;
     gStream.K = next;
-    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = gStream.RekeyPool[b.Draw() % 80];
+    uint8_t* picks = gStream.drawsB;
+    b.DrawRun(picks, next);
+    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = gStream.RekeyPool[picks[i] % 80];
 }
 
 void ShuffleBytes(uint8_t* p, int n) {
-    LocalGenerators generators;
-    ByteGenA& a = generators.a;
-    ByteGenB& b = generators.b;
-    for (int idx = n - 1; idx >= 1; --idx) std::swap(p[idx], p[DrawSwapPartner(a, b, idx)]);
+    if (n < 2) return;
+    uint32_t* partners = gStream.swaps;
+    DrawSwapPartners(n, partners);
+    for (int idx = n - 1; idx >= 1; --idx) std::swap(p[idx], p[partners[n - 1 - idx]]);
 }
 
 void UnshuffleBytes(uint8_t* p, int n) {
-    LocalGenerators generators;
-    ByteGenA& a = generators.a;
-    ByteGenB& b = generators.b;
+    if (n < 2) return;
     // Same draws as the shuffle, then its swaps undone in reverse order.
-    for (int idx = n - 1; idx >= 1; --idx) gStream.swaps[idx - 1] = DrawSwapPartner(a, b, idx);
-    for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[gStream.swaps[idx - 1]]);
+    uint32_t* partners = gStream.swaps;
+    DrawSwapPartners(n, partners);
+    for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[partners[n - 1 - idx]]);
 }
 
 }  // namespace vmr

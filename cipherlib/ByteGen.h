@@ -13,8 +13,15 @@ struct ByteGenA {
     uint32_t position = 3;  // 3 means "step before the next draw"
 
     static uint32_t Step(uint32_t s) {
-        const uint32_t next = 16807u * (s % 127773u) - 2836u * (s / 127773u);
-        return next == 0 ? 0x7FFFFFFFu : next;
+        // 16807 * (s mod 127773) - 2836 * (s div 127773) in 32 bits, with one
+        // multiplication less on the chain: 16807 * 127773 + 2836 = 0x7FFFFFFF.
+        // Times 0x7FFFFFFF is a shift and a subtraction; the zero case is rare enough
+        // for a branch, which keeps it off the chain of steps.
+        const uint32_t quotient = s / 127773u;
+        const uint32_t next = 16807u * s + quotient - (quotient << 31);
+        if (next == 0) [[unlikely]]
+            return 0x7FFFFFFFu;
+        return next;
     }
     uint8_t Draw() {
         if (position == 3) {
@@ -22,6 +29,18 @@ struct ByteGenA {
             position = 0;
         }
         return static_cast<uint8_t>(state >> (8 * position++));
+    }
+    // The next n draws into out, a whole step at a time where the position allows.
+    void DrawRun(uint8_t* out, int n) {
+        int i = 0;
+        for (; i < n && position != 3; ++i) out[i] = Draw();
+        for (; n - i >= 3; i += 3) {
+            state = Step(state);
+            out[i] = uint8_t(state);
+            out[i + 1] = uint8_t(state >> 8);
+            out[i + 2] = uint8_t(state >> 16);
+        }
+        for (; i < n; ++i) out[i] = Draw();
     }
 };
 
@@ -39,7 +58,38 @@ struct ByteGenB {
         }
         return static_cast<uint8_t>(state >> (8 * position++));
     }
+    // The next n draws into out, a whole step at a time where the position allows.
+    void DrawRun(uint8_t* out, int n) {
+        int i = 0;
+        for (; i < n && position != 4; ++i) out[i] = Draw();
+        for (; n - i >= 3; i += 3) {
+            state = Step(state);
+            out[i] = uint8_t(state >> 8);
+            out[i + 1] = uint8_t(state >> 16);
+            out[i + 2] = uint8_t(state >> 24);
+        }
+        for (; i < n; ++i) out[i] = Draw();
+    }
 };
+
+// n draws of each generator at once: their two step chains overlap in one loop.
+inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int n) {
+    int i = 0, j = 0;
+    for (; i < n && a.position != 3; ++i) outA[i] = a.Draw();
+    for (; j < n && b.position != 4; ++j) outB[j] = b.Draw();
+    for (; n - i >= 3 && n - j >= 3; i += 3, j += 3) {
+        a.state = ByteGenA::Step(a.state);
+        b.state = ByteGenB::Step(b.state);
+        outA[i] = uint8_t(a.state);
+        outA[i + 1] = uint8_t(a.state >> 8);
+        outA[i + 2] = uint8_t(a.state >> 16);
+        outB[j] = uint8_t(b.state >> 8);
+        outB[j + 1] = uint8_t(b.state >> 16);
+        outB[j + 2] = uint8_t(b.state >> 24);
+    }
+    a.DrawRun(outA + i, n - i);
+    b.DrawRun(outB + j, n - j);
+}
 
 // The classic C-library rand()/srand() pair: 15-bit values, state per thread,
 // starting at 1. It never shapes anything the decrypting side must reproduce.

@@ -4,6 +4,7 @@
 #include "Armour.h"
 #include "BlockCipher.h"
 #include "KeySetUp.h"
+#include "LibraryState.h"
 #include "TestSentences.h"
 #include "WorkAreas.h"
 
@@ -12,7 +13,9 @@ extern "C" {
 int32_t vmr_alb() { return vmr::ObtainWorkAreas(); }
 
 int32_t vmr_dalb() {
+    // Nothing derived from a key or a message outlives the library's work.
     vmr::ReleaseWorkAreas();
+    vmr::ForgetLibraryState();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Lzw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "WorkAreas.h"
@@ -8,20 +9,31 @@ namespace vmr {
 
 namespace {
 
-struct BitWriter {
+// Packs codes most significant bit first through a 64-bit accumulator, four
+// finished bytes at a time; Count() is what a byte-at-a-time writer would have output.
+struct CodeWriter {
     uint8_t* out;
-    int count = 0;  // bytes written
-    uint32_t buffer = 0;
-    int pending = 0;  // bits waiting, left-aligned in buffer
+    int width;
+    int stored = 0;  // bytes already in out
+    uint64_t buffer = 0;  // pending bits, left-aligned
+    int pending = 0;
 
-    void Put(uint32_t code, int width) {
-        buffer |= code << (32 - width - pending);
+    int Count() const { return stored + pending / 8; }
+    int64_t Bits() const { return int64_t(stored) * 8 + pending; }
+    void Put(uint32_t code) {
+        buffer |= uint64_t(code) << (64 - width - pending);
         pending += width;
-        while (pending >= 8) {
-            out[count++] = uint8_t(buffer >> 24);
-            buffer <<= 8;
-            pending -= 8;
+        if (pending >= 32) {
+            const uint32_t word = __builtin_bswap32(uint32_t(buffer >> 32));
+            std::memcpy(out + stored, &word, 4);
+            stored += 4;
+            buffer <<= 32;
+            pending -= 32;
         }
+    }
+    // Writes the whole bytes still pending; the bits of a last partial byte are dropped.
+    void Finish() {
+        for (; pending >= 8; pending -= 8, buffer <<= 8) out[stored++] = uint8_t(buffer >> 56);
     }
 };
 
@@ -48,59 +60,93 @@ struct BitReader {
 
 }  // namespace
 
-int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
-    const int32_t endCode = (1 << width) - 1;
-    const int32_t lastCode = endCode - 1;
-    const int limit = n;
-    // Each slot packs code (12 bits), prefix (12 bits) and appended byte in one word,
-    // so a probe is a single read; all ones marks an empty slot (code 4095 is never
-    // assigned: it is the end code of width 12).
-    uint32_t* slots = reinterpret_cast<uint32_t*>(gAreas.codeTable);
-    constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    std::memset(slots, 0xFF, sizeof(uint32_t) * kLzwSlots);
+namespace {
 
-    BitWriter writer{out};
-    int32_t nextCode = 256;
-    int32_t current = s[0];
-    for (int k = 1; k < n; ++k) {
-        const uint8_t ch = s[k];
-        const uint32_t pair = uint32_t(current) << 8 | ch;
-        int index = (ch << (width - 8)) ^ current;
-        const int step = index == 0 ? 1 : kLzwSlots - index;
-        uint32_t slot;
-        while ((slot = slots[index]) != kEmpty && (slot & 0xFFFFF) != pair) {
-            index -= step;
-            if (index < 0) index += kLzwSlots;
-        }
-        if (slot != kEmpty) {
-            current = int32_t(slot >> 20);
-            continue;
-        }
-        if (nextCode <= lastCode) slots[index] = uint32_t(nextCode++) << 20 | pair;
-        // Reaching the limit means no saving: the block goes uncompressed. Once past
-        // it the final test fails anyway, so stopping here changes no result.
-        if (writer.count >= limit) return -1;
-        writer.Put(uint32_t(current), width);
-        current = ch;
-    }
-    if (writer.count + 3 > limit) return -1;
-    writer.Put(uint32_t(current), width);
-    writer.Put(uint32_t(endCode), width);
-    writer.Put(0, width);  // only pushes the end code's bits out
-    return writer.count;
+// True when the codes still to come cannot fit: the bytes left (with the string being
+// matched) need at least one code per longestString bytes, and the end of the stream
+// needs three more bytes.
+bool FailureIsCertain(const CodeWriter& writer, int bytesLeft, int longestString, int limit) {
+    const int64_t codes = (bytesLeft + longestString - 1) / longestString - 1;  // the last goes out at the end
+    return (writer.Bits() + codes * writer.width) / 8 + 3 > limit;
 }
 
-LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit) {
-    static uint8_t decodeStack[kMaxPrefixLinks + 2];
+}  // namespace
+
+int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
+    const uint32_t lastCode = (1u << width) - 2;
+    const int limit = n;
+    // A slot packs code (12 bits), prefix (12 bits) and appended byte; 0 is empty,
+    // since no assigned code is below 256.
+    uint32_t* slots = gAreas.dictionary;
+    uint16_t* used = gAreas.dictionaryUsed;
+    constexpr uint32_t kSlotMask = kDictionarySlots - 1;
+
+    CodeWriter writer{out, width};
+    uint32_t nextCode = 256;
+    uint32_t current = s[0];
+    int currentLength = 1;   // bytes of the string being matched
+    int longestString = 1;   // longest string the dictionary holds
+    int nextCheck = 64;
+    bool failed = false;
+    for (int k = 1; k < n; ++k) {
+        const uint32_t ch = s[k];
+        const uint32_t pair = current << 8 | ch;
+        uint32_t index = (pair * 0x9E3779B1u) >> (32 - kDictionaryBits);
+        uint32_t slot;
+        while ((slot = slots[index]) != 0 && (slot & 0xFFFFF) != pair) index = (index + 1) & kSlotMask;
+        if (slot != 0) {
+            current = slot >> 20;
+            ++currentLength;
+            continue;
+        }
+        if (nextCode <= lastCode) {
+            slots[index] = nextCode << 20 | pair;
+            used[nextCode - 256] = uint16_t(index);
+            ++nextCode;
+            if (currentLength + 1 > longestString) longestString = currentLength + 1;
+        }
+        // The output only grows: once the end codes can no longer fit, the block goes
+        // uncompressed whatever follows, so stop at once.
+        if (writer.Count() + 3 > limit) {
+            failed = true;
+            break;
+        }
+        writer.Put(current);
+        current = ch;
+        currentLength = 1;
+        if (k >= nextCheck) {
+            nextCheck = k + 64;
+            // Later strings are at most one byte longer per code still to assign.
+            const int longest = longestString + int(lastCode + 1 - nextCode);
+            if (FailureIsCertain(writer, 1 + n - (k + 1), longest, limit)) {
+                failed = true;
+                break;
+            }
+        }
+    }
+    // The dictionary is private to this call: clear the slots it used.
+    for (uint32_t code = 256; code < nextCode; ++code) {
+        slots[used[code - 256]] = 0;
+        used[code - 256] = 0;
+    }
+    if (failed || writer.Count() + 3 > limit) return -1;
+    writer.Put(current);
+    writer.Put((1u << width) - 1);  // the end code
+    writer.Put(0);                  // only pushes the end code's bits out
+    writer.Finish();
+    return writer.stored;
+}
+
+namespace {
+
+// The expansion proper; nextCode reports how far the tables were filled.
+LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit, uint32_t& nextCode,
+                    int& deepest) {
     const uint32_t endCode = (1u << width) - 1;
     const uint32_t lastCode = endCode - 1;
     int32_t* prefixes = gAreas.prefixTable;
     uint8_t* appended = gAreas.appendTable;
-
-    // A damaged stream may name codes this block never assigned; clearing them first
-    // keeps what it expands to independent of earlier blocks.
-    std::memset(prefixes + 256, 0, sizeof(int32_t) * (4096 - 256));
-    std::memset(appended + 256, 0, 4096 - 256);
+    uint8_t* stack = gAreas.decodeStack;
 
     BitReader reader{in, inLength};
     int produced = 0;
@@ -109,7 +155,6 @@ LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out,
     uint32_t old = reader.Get(width);
     uint8_t character = uint8_t(old);
     out[produced++] = character;
-    uint32_t nextCode = 256;
 
     for (;;) {
         const uint32_t code = reader.Get(width);
@@ -119,22 +164,27 @@ LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out,
         int depth = 0;
         uint32_t walk = code;
         if (code >= nextCode) {
-            decodeStack[depth++] = character;
+            stack[depth++] = character;
             walk = old;
         }
         int links = 0;
         while (walk > 255) {
-            if (++links > kMaxPrefixLinks) return {-2, produced};
-            decodeStack[depth++] = appended[walk];
+            if (++links > kMaxPrefixLinks) {
+                deepest = std::max(deepest, depth);
+                return {-2, produced};
+            }
+            stack[depth++] = appended[walk];
             walk = uint32_t(prefixes[walk]);
         }
-        decodeStack[depth++] = uint8_t(walk);
+        stack[depth++] = uint8_t(walk);
         character = uint8_t(walk);
+        deepest = std::max(deepest, depth);
 
-        while (depth > 0) {
-            if (produced >= limit) return {-1, produced};
-            out[produced++] = decodeStack[--depth];
+        if (depth > limit - produced) {
+            while (produced < limit) out[produced++] = stack[--depth];
+            return {-1, produced};
         }
+        while (depth > 0) out[produced++] = stack[--depth];
         if (nextCode <= lastCode) {
             prefixes[nextCode] = int32_t(old);
             appended[nextCode] = character;
@@ -143,6 +193,20 @@ LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out,
         old = code;
     }
     return {produced, produced};
+}
+
+}  // namespace
+
+LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit) {
+    // Entries are cleared after every expansion, so a damaged stream that names codes
+    // this block never assigned finds them empty, whatever ran before.
+    uint32_t nextCode = 256;
+    int deepest = 0;
+    const LzwExpansion result = Expand(in, inLength, width, out, limit, nextCode, deepest);
+    std::memset(gAreas.prefixTable + 256, 0, sizeof(int32_t) * (nextCode - 256));
+    std::memset(gAreas.appendTable + 256, 0, nextCode - 256);
+    std::memset(gAreas.decodeStack, 0, size_t(deepest));
+    return result;
 }
 
 }  // namespace vmr

@@ -28,88 +28,99 @@ inline void StoreLittleEndian(uint32_t v, uint8_t* p) {
 #define VMR_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define VMR_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
+// Hashes whole 64-byte blocks with the state held in locals from the first
+// block to the last.
+void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks) {
+    uint32_t a0 = state[0], b0 = state[1], c0 = state[2], d0 = state[3];
+    for (; blocks > 0; --blocks, block += 64) {
+        uint32_t x[16];
+        for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
+        uint32_t a = a0, b = b0, c = c0, d = d0;
+
+        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
+        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
+        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[2], 0x242070db, 17);
+        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[3], 0xc1bdceee, 22);
+        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[4], 0xf57c0faf, 7);
+        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[5], 0x4787c62a, 12);
+        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[6], 0xa8304613, 17);
+        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[7], 0xfd469501, 22);
+        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[8], 0x698098d8, 7);
+        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[9], 0x8b44f7af, 12);
+        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[10], 0xffff5bb1, 17);
+        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[11], 0x895cd7be, 22);
+        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[12], 0x6b901122, 7);
+        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[13], 0xfd987193, 12);
+        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
+        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
+
+        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[1], 0xf61e2562, 5);
+        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[6], 0xc040b340, 9);
+        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[11], 0x265e5a51, 14);
+        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
+        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[5], 0xd62f105d, 5);
+        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[10], 0x02441453, 9);
+        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14);
+        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
+        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5);
+        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[14], 0xc33707d6, 9);
+        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14);
+        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[8], 0x455a14ed, 20);
+        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5);
+        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9);
+        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[7], 0x676f02d9, 14);
+        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
+
+        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
+        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
+        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[11], 0x6d9d6122, 16);
+        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[14], 0xfde5380c, 23);
+        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[1], 0xa4beea44, 4);
+        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[4], 0x4bdecfa9, 11);
+        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[7], 0xf6bb4b60, 16);
+        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[10], 0xbebfbc70, 23);
+        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[13], 0x289b7ec6, 4);
+        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[0], 0xeaa127fa, 11);
+        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[3], 0xd4ef3085, 16);
+        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[6], 0x04881d05, 23);
+        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[9], 0xd9d4d039, 4);
+        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[12], 0xe6db99e5, 11);
+        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[15], 0x1fa27cf8, 16);
+        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[2], 0xc4ac5665, 23);
+
+        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[0], 0xf4292244, 6);
+        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[7], 0x432aff97, 10);
+        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[14], 0xab9423a7, 15);
+        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[5], 0xfc93a039, 21);
+        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[12], 0x655b59c3, 6);
+        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[3], 0x8f0ccc92, 10);
+        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[10], 0xffeff47d, 15);
+        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[1], 0x85845dd1, 21);
+        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[8], 0x6fa87e4f, 6);
+        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[15], 0xfe2ce6e0, 10);
+        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[6], 0xa3014314, 15);
+        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[13], 0x4e0811a1, 21);
+        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[4], 0xf7537e82, 6);
+        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
+        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
+        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
+
+        a0 += a;
+        b0 += b;
+        c0 += c;
+        d0 += d;
+    }
+    state[0] = a0;
+    state[1] = b0;
+    state[2] = c0;
+    state[3] = d0;
+}
+
 }  // namespace
 
 Md5::Md5() : state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} {}
 
-void Md5::Transform(const uint8_t block[64]) {
-    uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
-    uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-
-    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
-    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
-    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[2], 0x242070db, 17);
-    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[3], 0xc1bdceee, 22);
-    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[4], 0xf57c0faf, 7);
-    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[5], 0x4787c62a, 12);
-    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[6], 0xa8304613, 17);
-    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[7], 0xfd469501, 22);
-    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[8], 0x698098d8, 7);
-    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[9], 0x8b44f7af, 12);
-    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[10], 0xffff5bb1, 17);
-    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[11], 0x895cd7be, 22);
-    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[12], 0x6b901122, 7);
-    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[13], 0xfd987193, 12);
-    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
-    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
-
-    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[1], 0xf61e2562, 5);
-    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[6], 0xc040b340, 9);
-    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[11], 0x265e5a51, 14);
-    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
-    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[5], 0xd62f105d, 5);
-    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[10], 0x02441453, 9);
-    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14);
-    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
-    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5);
-    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[14], 0xc33707d6, 9);
-    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14);
-    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[8], 0x455a14ed, 20);
-    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5);
-    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9);
-    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[7], 0x676f02d9, 14);
-    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
-
-    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
-    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
-    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[11], 0x6d9d6122, 16);
-    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[14], 0xfde5380c, 23);
-    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[1], 0xa4beea44, 4);
-    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[4], 0x4bdecfa9, 11);
-    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[7], 0xf6bb4b60, 16);
-    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[10], 0xbebfbc70, 23);
-    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[13], 0x289b7ec6, 4);
-    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[0], 0xeaa127fa, 11);
-    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[3], 0xd4ef3085, 16);
-    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[6], 0x04881d05, 23);
-    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[9], 0xd9d4d039, 4);
-    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[12], 0xe6db99e5, 11);
-    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[15], 0x1fa27cf8, 16);
-    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[2], 0xc4ac5665, 23);
-
-    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[0], 0xf4292244, 6);
-    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[7], 0x432aff97, 10);
-    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[14], 0xab9423a7, 15);
-    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[5], 0xfc93a039, 21);
-    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[12], 0x655b59c3, 6);
-    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[3], 0x8f0ccc92, 10);
-    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[10], 0xffeff47d, 15);
-    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[1], 0x85845dd1, 21);
-    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[8], 0x6fa87e4f, 6);
-    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[15], 0xfe2ce6e0, 10);
-    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[6], 0xa3014314, 15);
-    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[13], 0x4e0811a1, 21);
-    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[4], 0xf7537e82, 6);
-    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
-    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
-    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
-
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-}
+void Md5::Transform(const uint8_t block[64]) { HashBlocks(state_, block, 1); }
 
 void Md5::Update(const uint8_t* data, size_t length) {
     if (length == 0) return;
@@ -126,8 +137,9 @@ void Md5::Update(const uint8_t* data, size_t length) {
         data += room;
         length -= room;
     }
-    for (; length >= 64; data += 64, length -= 64) Transform(data);
-    std::memcpy(buffer_, data, length);
+    HashBlocks(state_, data, length / 64);
+    data += length / 64 * 64;
+    std::memcpy(buffer_, data, length % 64);
 }
 
 void Md5::Final(uint8_t digest[16]) {
@@ -146,9 +158,20 @@ void Md5::Final(uint8_t digest[16]) {
 }
 
 void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
-    Md5 md5;
-    md5.Update(data, length);
-    md5.Final(digest);
+    // One pass over the whole run, then the padded tail from a local block pair.
+    uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+    const size_t whole = length / 64;
+    HashBlocks(state, data, whole);
+    const size_t rest = length % 64;
+    uint8_t tail[128] = {};
+    if (rest > 0) std::memcpy(tail, data + whole * 64, rest);  // data may be null when empty
+    tail[rest] = 0x80;
+    const size_t tailLength = rest < 56 ? 64 : 128;
+    const uint64_t bitCount = uint64_t(length) * 8;
+    for (int i = 0; i < 8; ++i) tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
+    HashBlocks(state, tail, tailLength / 64);
+    explicit_bzero(tail, sizeof tail);
+    for (int i = 0; i < 4; ++i) StoreLittleEndian(state[i], digest + 4 * i);
 }
 
 }  // namespace vmr

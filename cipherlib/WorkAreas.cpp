@@ -1,6 +1,8 @@
 #include "WorkAreas.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace vmr {
@@ -8,51 +10,78 @@ namespace vmr {
 WorkAreas gAreas;
 
 namespace {
+
 int32_t readyFlag = 0;
+uint8_t* mapping = nullptr;
+ReleaseObserver releaseObserver = nullptr;
 
-template <typename T>
-void ZeroAndFree(T*& area, size_t count) {
-    if (area != nullptr) {
-        explicit_bzero(area, count * sizeof(T));
-        std::free(area);
-        area = nullptr;
+// Every area in one page-aligned mapping, each slice aligned for its type.
+struct Layout {
+    size_t offsets[8] = {};
+    size_t total = 0;
+    constexpr Layout() {
+        const size_t sizes[8] = {kWorkAreaSize,
+                                 kWorkAreaSize,
+                                 kWorkAreaSize,
+                                 sizeof(uint32_t) * kDictionarySlots,
+                                 sizeof(uint16_t) * kMaxCodes,
+                                 sizeof(int32_t) * kLzwSlots,
+                                 kLzwSlots,
+                                 kMaxCodes};
+        for (int i = 0; i < 8; ++i) {
+            offsets[i] = total;
+            total += (sizes[i] + 63) / 64 * 64;
+        }
     }
+};
+constexpr Layout kLayout;
+
+size_t MappedBytes() {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (kLayout.total + page - 1) / page * page;
 }
 
-void FreeAll() {
-    ZeroAndFree(gAreas.PayloadArea, kWorkAreaSize);
-    ZeroAndFree(gAreas.AuxArea, kWorkAreaSize);
-    ZeroAndFree(gAreas.MaskArea, kWorkAreaSize);
-    ZeroAndFree(gAreas.codeTable, kLzwSlots);
-    ZeroAndFree(gAreas.prefixTable, kLzwSlots);
-    ZeroAndFree(gAreas.appendTable, kLzwSlots);
-}
 }  // namespace
 
 bool AreasReady() { return readyFlag != 0; }
 
+size_t WorkAreaBytes() { return MappedBytes(); }
+
+void ObserveRelease(ReleaseObserver observer) { releaseObserver = observer; }
+
 int32_t ObtainWorkAreas() {
     // A second call keeps the areas it already holds instead of leaking them.
     if (readyFlag) return 1;
+    const size_t bytes = MappedBytes();
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return 0;
+    // Plaintext and key-derived tables stay out of swap and core dumps where the
+    // system allows it; where it does not, the areas work all the same.
+    (void)mlock(block, bytes);
+    (void)madvise(block, bytes, MADV_DONTDUMP);
+
+    mapping = static_cast<uint8_t*>(block);  // anonymous pages arrive zero-filled
+    gAreas.PayloadArea = mapping + kLayout.offsets[0];
+    gAreas.AuxArea = mapping + kLayout.offsets[1];
+    gAreas.MaskArea = mapping + kLayout.offsets[2];
+    gAreas.dictionary = reinterpret_cast<uint32_t*>(mapping + kLayout.offsets[3]);
+    gAreas.dictionaryUsed = reinterpret_cast<uint16_t*>(mapping + kLayout.offsets[4]);
+    gAreas.prefixTable = reinterpret_cast<int32_t*>(mapping + kLayout.offsets[5]);
+    gAreas.appendTable = mapping + kLayout.offsets[6];
+    gAreas.decodeStack = mapping + kLayout.offsets[7];
     readyFlag = 1;
-    gAreas.PayloadArea = static_cast<uint8_t*>(std::calloc(kWorkAreaSize, 1));
-    gAreas.AuxArea = static_cast<uint8_t*>(std::calloc(kWorkAreaSize, 1));
-    gAreas.MaskArea = static_cast<uint8_t*>(std::calloc(kWorkAreaSize, 1));
-    gAreas.codeTable = static_cast<int32_t*>(std::calloc(kLzwSlots, sizeof(int32_t)));
-    gAreas.prefixTable = static_cast<int32_t*>(std::calloc(kLzwSlots, sizeof(int32_t)));
-    gAreas.appendTable = static_cast<uint8_t*>(std::calloc(kLzwSlots, 1));
-    if (!gAreas.PayloadArea || !gAreas.AuxArea || !gAreas.MaskArea || !gAreas.codeTable ||
-        !gAreas.prefixTable || !gAreas.appendTable) {
-        FreeAll();
-        readyFlag = 0;
-        return 0;
-    }
     return 1;
 }
 
 void ReleaseWorkAreas() {
     if (!readyFlag) return;
-    FreeAll();
+    const size_t bytes = MappedBytes();
+    explicit_bzero(mapping, bytes);
+    if (releaseObserver != nullptr) releaseObserver(mapping, bytes);
+    munlock(mapping, bytes);
+    munmap(mapping, bytes);
+    mapping = nullptr;
+    gAreas = WorkAreas{};
     readyFlag = 0;
 }
 

@@ -63,7 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(room) + 1]);
     setKey(0, 0);
     const int32_t n = vmr_dcob(text.data(), int32_t(text.size()), bytes.get(), int32_t(room));
-    fuzz::check(n == -1 || (n >= 0 && n <= room), "_dcob result", n);
+    // -1 only when there is nothing to read; otherwise whatever the trailer says, which
+    // stays below the bytes written (and may be negative for damaged text).
+    if (characters == 0)
+        fuzz::check(n == -1, "_dcob of no characters", n);
+    else
+        fuzz::check(n <= room - 3 && n >= room - 258, "_dcob result", n);
     if (n > 0)
         decrypt(Bytes(bytes.get(), bytes.get() + n), fuzz::WorkBufferSize);
     return 0;

@@ -1,5 +1,7 @@
 #include "codec/CodecStrings.h"
 
+#include "support/Wipe.h"
+
 QByteArray MessageWorkBuffer;
 QByteArray EnvelopeText;
 QByteArray FileReadBuffer;
@@ -13,4 +15,13 @@ void RenewMessageWorkBuffer()
         MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');
     else
         MessageWorkBuffer.fill('\0');
+}
+
+void WipeMessageStrings()
+{
+    for (QByteArray* bytes : {&MessageWorkBuffer, &EnvelopeText, &FileReadBuffer, &ArmouredText,
+                              &DecryptedEnvelope})
+        wipe(*bytes);
+    for (QByteArray& file : AttachedFileData)
+        wipe(file);
 }

@@ -23,3 +23,6 @@ extern std::array<QByteArray, 4> AttachedFileData;  // received files, slots 0..
 // Fills MessageWorkBuffer with MessageWorkBufferSize zero bytes, as before every
 // library call that writes into it.
 void RenewMessageWorkBuffer();
+
+// Overwrites and empties every one of them (the program is ending).
+void WipeMessageStrings();

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <new>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -83,6 +85,18 @@ QString NonCp1252Message(const QString& text, int index)
     return GetText(400).arg(DescribeCharacter(text, index));
 }
 
+QString FileNameRefusal(const QString& name)
+{
+    // A tab would end the name inside the envelope; other control characters reach the
+    // receiver as something else.
+    for (int i = 0; i < name.size(); ++i)
+        if (name.at(i).category() == QChar::Other_Control)
+            return GetText(410).arg(name, DescribeCharacter(name, i));
+    if (firstNonCp1252(name) >= 0)
+        return GetText(404).arg(name);
+    return {};
+}
+
 void TooLargeErrMsg(const QString& s)
 {
     Warn(s + CrLf + CrLf + GetText(57) + u' ' + FormatSizeBothUnits(MaxMessageSize, false) + u'.',
@@ -148,8 +162,8 @@ int BuildAndEncryptMessage(MessageWindow& window)
             continue;
         }
         const QString name = FileNameWithoutFolder(path);
-        if (firstNonCp1252(name) >= 0) {
-            Warn(GetText(404).arg(name), 51);
+        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty()) {
+            Warn(refusal, 51);
             return 0;
         }
         const QString err = ReadFileBytes(path, FileReadBuffer);
@@ -235,9 +249,11 @@ QByteArray FindArmouredBlock()
 
 namespace {
 
-// Unarmours ArmouredText into the work buffer; the library writes 3 bytes per 4 characters
-// without a bound, so a block too long for the buffer (never a real message) is refused.
-int32_t Unarmour()
+// Unarmours ArmouredText into the work buffer: the ciphertext's length, or what a wrong key
+// or a damaged or incomplete copy made of the trailer (0 or less). The library writes 3 bytes
+// per 4 characters, so a block too long for the buffer (never a real message) is refused
+// here, with no result: the library's own -1 may equally come from such a trailer.
+std::optional<int32_t> Unarmour()
 {
     qsizetype characters = 0;
     for (char c : std::as_const(ArmouredText))
@@ -245,14 +261,16 @@ int32_t Unarmour()
             ++characters;
     const qsizetype needed = (characters + 3) / 4 * 3;
     if (needed > MessageWorkBufferSize)
-        return -1;
+        return std::nullopt;
     RenewMessageWorkBuffer();
     QByteArray input = ArmouredText;  // the library rewrites its input
     const int32_t r = Vmr::dcob(reinterpret_cast<uint8_t*>(input.data()),
                                 static_cast<int32_t>(input.size()),
                                 reinterpret_cast<uint8_t*>(MessageWorkBuffer.data()),
                                 static_cast<int32_t>(MessageWorkBuffer.size()));
-    return r > needed ? -3 : r;
+    if (r > needed)
+        throw std::logic_error("unarmoured length beyond the bytes written");
+    return r;
 }
 
 // Puts what the split read into the window; the text box falls back to the first
@@ -318,19 +336,24 @@ bool DecryptClipboardMessage(MessageWindow& window)
     if (test.blnTest)
         window.selectDecryptMode();
 
-    int32_t r = -3;
+    std::optional<int32_t> unarmoured;
     try {
-        r = Unarmour();
+        unarmoured = Unarmour();
     } catch (...) {
-        r = -3;
-    }
-    if (r <= 0) {
-        CryptFailure(r == -1 ? 76 : r == -2 ? 153 : r == 0 ? 154 : 155, test);
+        CryptFailure(155, test);
         return false;
     }
-    ArmouredText = MessageWorkBuffer.left(r);
+    if (!unarmoured) {
+        CryptFailure(76, test);
+        return false;
+    }
+    if (*unarmoured <= 0) {
+        CryptFailure(158, test, 159);
+        return false;
+    }
+    ArmouredText = MessageWorkBuffer.left(*unarmoured);
 
-    r = CryptData(ArmouredText, DecryptedEnvelope, key, false);
+    const int r = CryptData(ArmouredText, DecryptedEnvelope, key, false);
     if (r <= 0) {
         if (r == CryptOutOfMemory)
             CryptFailure(156, test);

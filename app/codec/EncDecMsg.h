@@ -30,6 +30,11 @@ void TooLargeErrMsg(const QString& s);
 // character at index (with its code point, which also names an invisible one).
 QString NonCp1252Message(const QString& text, int index);
 
+// The message refusing an attached file's name (without its folder) that a message cannot
+// carry: a tab or other control character, named by its code point, or a character outside
+// Windows-1252. Empty when the name can be sent.
+QString FileNameRefusal(const QString& name);
+
 // Finds the armoured block in ArmouredText, unarmours, decrypts and splits it into the
 // window. True when all of it succeeded.
 bool DecryptClipboardMessage(MessageWindow& window);

@@ -1,6 +1,7 @@
 #include "codec/MainMessageWindow.h"
 
 #include "codec/frmTest.h"
+#include "shell/TextboxText.h"
 #include "shell/frmMain.h"
 
 #include <QComboBox>
@@ -14,12 +15,12 @@
 
 SelfTestLink& MainMessageWindow::selfTest() { return *w.testWindow(); }
 
-QString MainMessageWindow::text() const { return w.txbText->toPlainText(); }
+QString MainMessageWindow::text() const { return TextboxText(w.txbText); }
 
 bool MainMessageWindow::setText(const QString& text)
 {
     try {
-        w.txbText->setPlainText(text);
+        SetTextboxText(w.txbText, text);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

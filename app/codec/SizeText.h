@@ -1,5 +1,5 @@
 #pragma once
-// Size texts used in messages and labels; counts carry the locale's thousands separator.
+// Size texts used in messages and labels; counts carry the language's thousands separator.
 #include <QString>
 
 // "102,400 Bytes", or all lower case ("102,400 bytes") when capital is false.

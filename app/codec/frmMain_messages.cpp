@@ -1,9 +1,11 @@
 // The message commands of the main window: mode switch, encrypt, decrypt, the three
 // file slots, copy from clipboard, the clickable size labels and the size-limit message.
+#include "shell/LastFolder.h"
 #include "shell/frmMain.h"
 
 #include "codec/CodecStrings.h"
 #include "codec/EncDecMsg.h"
+#include "codec/Envelope.h"
 #include "codec/Extraction.h"
 #include "codec/MainMessageWindow.h"
 #include "codec/SizeText.h"
@@ -12,6 +14,7 @@
 #include "platform/Desktop.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
 #include "support/AtomicFile.h"
 
 #include <QComboBox>
@@ -51,6 +54,20 @@ frmTest* frmMain::testWindow()
     return test_;
 }
 
+void frmMain::SwapModeContents(int leaving, int entering)
+{
+    // The text goes with its CR LF line breaks and every character it holds, so a message
+    // put aside for a moment comes back byte for byte.
+    SavedText[leaving] = TextboxText(txbText);
+    SetTextboxText(txbText, SavedText[entering]);
+    for (int i = 0; i < 3; ++i) {
+        SlotFileNames[i][leaving] = txbFile[i]->text();
+        txbFile[i]->setText(SlotFileNames[i][entering]);
+        SlotSizeCaptions[i][leaving] = lblFilesize[i]->text();
+        lblFilesize[i]->setText(SlotSizeCaptions[i][entering]);
+    }
+}
+
 void frmMain::optEncrypt_Click()
 {
     // Only a real change of mode swaps the texts; selecting the shown mode again must not
@@ -67,19 +84,13 @@ void frmMain::optEncrypt_Click()
     txbText->setReadOnly(false);
     cmdCopyFromClipboard->setEnabled(true);
     cmdLoadSaveTextbox[0]->setEnabled(true);
-    if (switching) {
-        SavedText[1] = txbText->toPlainText();
-        txbText->setPlainText(SavedText[0]);
-    }
+    if (switching)
+        SwapModeContents(1, 0);
     if (isVisible() && txbText->isEnabled()) {
         txbText->setFocus();
         txbText->moveCursor(QTextCursor::End);
     }
     for (int i = 0; i < 3; ++i) {
-        if (switching) {
-            SlotFileNames[i][1] = txbFile[i]->text();
-            txbFile[i]->setText(SlotFileNames[i][0]);
-        }
         cmdAppendSaveFile[i]->setText(GetText(14));
         cmdAppendSaveFile[i]->setEnabled(true);
         const bool used = !txbFile[i]->text().isEmpty();
@@ -108,15 +119,9 @@ void frmMain::optDecrypt_Click()
     txbText->setReadOnly(true);
     cmdCopyFromClipboard->setEnabled(false);
     cmdLoadSaveTextbox[0]->setEnabled(false);
-    if (switching) {
-        SavedText[0] = txbText->toPlainText();
-        txbText->setPlainText(SavedText[1]);
-    }
+    if (switching)
+        SwapModeContents(0, 1);
     for (int i = 0; i < 3; ++i) {
-        if (switching) {
-            SlotFileNames[i][0] = txbFile[i]->text();
-            txbFile[i]->setText(SlotFileNames[i][1]);
-        }
         const bool used = !txbFile[i]->text().isEmpty();
         cmdAppendSaveFile[i]->setText(GetText(15));
         cmdAppendSaveFile[i]->setEnabled(used);
@@ -160,8 +165,9 @@ void frmMain::cmdEncryptMessage_Click()
     if (r <= 0)
         return;
     // The armour is plain ASCII: the clipboard gets exactly its lines.
+    ArmourOnClipboard = QString::fromLatin1(ArmouredText);
     desktop().clipboardClear();
-    desktop().clipboardSetText(QString::fromLatin1(ArmouredText));
+    desktop().clipboardSetText(ArmourOnClipboard);
     UpdateClipboardLabel();
     desktop().messageBox(GetText(83) + QStringLiteral(" (") + FormatBytes(r, false)
                              + QStringLiteral(") ") + GetText(84) + CrLf + GetText(85),
@@ -183,7 +189,9 @@ void frmMain::cmdDecryptMessage_Click()
     }
     ArmouredText = ClipboardTextToBytes(received);
     MainMessageWindow window(*this);
-    if (DecryptClipboardMessage(window))
+    const bool decrypted = DecryptClipboardMessage(window);
+    UpdateClipboardLabel();
+    if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
 }
 
@@ -194,10 +202,13 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST
                             | CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
-        CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *.*");
+        // "*", not "*.*": files without an extension are common here.
+        CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *");
+        CommonDialog1.InitDir = LastFolder(FolderKind::Attach);
         const QString chosen = CommonDialog1.ShowOpen(this);
         if (chosen.isEmpty())
             return;
+        RememberFolder(FolderKind::Attach, chosen);
         const QString path = TrimBlanks(chosen);
         const qint64 size = QFileInfo(path).size();
         const QString sizeText = FormatKilobytes(size);
@@ -207,6 +218,10 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         }
         if (size == 0) {
             Warn(path + CrLf + GetText(50), GetText(51));
+            return;
+        }
+        if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty()) {
+            Warn(refusal, GetText(51));
             return;
         }
         for (int j = 0; j < 3; ++j) {
@@ -232,11 +247,13 @@ void frmMain::cmdAppendSaveFile_Click(int index)
     }
     CommonDialog1.DialogTitle = GetText(56);
     CommonDialog1.Flags = CommonDialog::OFN_NOREADONLYRETURN | CommonDialog::OFN_PATHMUSTEXIST
-                        | CommonDialog::OFN_HIDEREADONLY;
+                        | CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_OVERWRITEPROMPT;
     CommonDialog1.FileName = txbFile[index]->text();
+    CommonDialog1.InitDir = LastFolder(FolderKind::SaveAttachment);
     const QString chosen = CommonDialog1.ShowOpen(this);
     if (chosen.isEmpty())
         return;
+    RememberFolder(FolderKind::SaveAttachment, chosen);
     // Written beside the target and renamed over it: a failed save leaves an existing
     // file as it was.
     LastSaveError = writeFileAtomically(chosen, AttachedFileData[index]);
@@ -263,6 +280,7 @@ void frmMain::cmdCopyFromClipboard_Click()
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }
+    UpdateClipboardLabel();
 }
 
 void frmMain::lblClipboard_Click() { UpdateClipboardLabel(); }

@@ -14,6 +14,8 @@
 #include "shell/frmMain.h"
 #include "support/Cp1252.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,6 +37,8 @@ constexpr int TestMaxTextLength = 70000;
 constexpr int32_t MaxRounds = 100000;
 constexpr int PauseBeforeDecryptMs = 2000;
 constexpr int PauseBetweenRoundsMs = 3000;
+// Pauses run in slices this long, so Stop and Close take effect well within 0.2 s.
+constexpr int WaitSliceMs = 50;
 const QString CrLf = QStringLiteral("\r\n");
 
 template <typename W>
@@ -179,6 +183,8 @@ void frmTest::Form_Activate()
     RoundCount = 0;
     cmdStartStop->setText(GetText(102));
     StopRequested = false;
+    if (!usersMessage_)
+        usersMessage_ = SetAsideMessage(m);
     ClearTestDisplay();
 
     fraDisplay->hide();
@@ -236,6 +242,11 @@ void frmTest::RestoreMainWindow()
     m.lblNumKeysSpecified->show();
     m.lblTextbox->show();
     m.txbText->clear();
+    // Once no round can switch the main window any more, the user's message returns.
+    if (!blnTest && usersMessage_) {
+        PutBackMessage(m, *usersMessage_);
+        usersMessage_.reset();
+    }
 }
 
 void frmTest::ClearTestDisplay()
@@ -256,6 +267,12 @@ void frmTest::ClearTestDisplay()
         m.lblFilesize[i]->clear();
     }
     m.repaint();
+}
+
+void frmTest::PauseUnlessStopped(int ms)
+{
+    for (int waited = 0; waited < ms && !StopRequested; waited += WaitSliceMs)
+        desktop().waitMs(std::min(WaitSliceMs, ms - waited));
 }
 
 void frmTest::RunTest()
@@ -299,7 +316,7 @@ void frmTest::RunTest()
         m.txbText->repaint();
         SetBold(m.optEncrypt, false);
         m.optEncrypt->repaint();
-        desktop().waitMs(PauseBeforeDecryptMs);
+        PauseUnlessStopped(PauseBeforeDecryptMs);
 
         m.optDecrypt->setChecked(true);
         MainMessageWindow window(m);
@@ -331,7 +348,7 @@ void frmTest::RunTest()
         m.repaint();
 
         if (chkRunWithoutPause->isChecked())
-            desktop().waitMs(PauseBetweenRoundsMs);
+            PauseUnlessStopped(PauseBetweenRoundsMs);
         if (RoundCount == MaxRounds || !chkRunWithoutPause->isChecked())
             break;
     }

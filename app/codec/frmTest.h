@@ -2,6 +2,7 @@
 // The self-test window. Each round generates a random key, text and files, sends them
 // through the main window's own encrypt and decrypt paths (never the clipboard) and
 // compares what comes back. Rounds run singly or continuously.
+#include "codec/ComposedMessage.h"
 #include "codec/SelfTestLink.h"
 #include "codec/UniformSource.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -80,13 +82,16 @@ protected:
     void reject() override;
 
 private:
+    // Waits ms milliseconds, ending early once Stop or Close is asked for.
+    void PauseUnlessStopped(int ms);
     void buildControls();
     frmMain& main() const;
     UniformSource& random();
     // The armoured block surrounded at random by sentences and line breaks; the number
     // of characters put before it.
     qsizetype DecorateArmouredText();
-    // Back to encrypt mode with the status labels shown and the text box empty.
+    // The status labels shown again and, once no round runs, the user's message back as
+    // it was when the window opened.
     void RestoreMainWindow();
     void SetAppendedFilesLabel();
 
@@ -96,6 +101,8 @@ private:
     std::array<QByteArray, 4> TestFileData;
 
     bool closedDuringRun_ = false;
+    // The user's message, kept while the self-test window is open.
+    std::optional<ComposedMessage> usersMessage_;
     UniformRandom ownRandom_;
     UniformSource* random_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "keys/KeyListEntry.h"
 
+#include <algorithm>
+#include <tuple>
+
 QString TrimBlanks(const QString& s)
 {
     qsizetype first = 0, last = s.size();
@@ -42,4 +45,14 @@ QString CharacterForMessage(const QString& text, qsizetype index)
     if (text[index].unicode() < 32)
         return QStringLiteral("U+") + QString::number(text[index].unicode(), 16).toUpper().rightJustified(4, u'0');
     return text.mid(index, 1);
+}
+
+bool SameKeys(std::vector<ListEntry> a, std::vector<ListEntry> b)
+{
+    const auto byTextThenDay = [](const ListEntry& x, const ListEntry& y) {
+        return std::tie(x.text, x.day) < std::tie(y.text, y.day);
+    };
+    std::sort(a.begin(), a.end(), byTextThenDay);
+    std::sort(b.begin(), b.end(), byTextThenDay);
+    return a == b;
 }

@@ -3,12 +3,17 @@
 // plus the Julian day number on which it was added.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 struct ListEntry {
     QString text;
     int32_t day = 0; // added-on day (Julian day number)
     bool operator==(const ListEntry&) const = default;
 };
+
+// Both lists hold the same entries (text and added-on day) in any order: an undo puts an
+// entry back on top, where the keyfile may hold it further down.
+bool SameKeys(std::vector<ListEntry> a, std::vector<ListEntry> b);
 
 constexpr QChar OpenDateMark = QChar(0x00AB);  // « (Windows-1252 171)
 constexpr QChar CloseDateMark = QChar(0x00BB); // » (Windows-1252 187)

@@ -48,7 +48,7 @@ SecretText ExtendedReducedKey(QStringView strKeyAsInput)
     return extended;
 }
 
-int16_t KeyChecksum(QStringView strReducedKey, QByteArray* digest)
+int16_t KeyChecksum(QStringView strReducedKey, KeyDigest* digest)
 {
     LockedBuffer bytes(size_t(strReducedKey.size()));
     auto* b = static_cast<char*>(bytes.data());
@@ -58,7 +58,7 @@ int16_t KeyChecksum(QStringView strReducedKey, QByteArray* digest)
     for (int k = 0; k < 8; ++k)
         s += byte(2 * k) * 65536 + byte(2 * k + 1);
     if (digest)
-        *digest = d;
+        digest->assign(d.constData());
     wipe(d);
     return int16_t(s % 8999 + 1001);
 }

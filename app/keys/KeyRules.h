@@ -3,9 +3,9 @@
 // normalised (reduced), stretched to the cipher's 64 characters, and summed into
 // the four-digit checksum two correspondents compare. Every text derived from a key
 // is a SecretText, so no copy of it outlives its use.
+#include "keys/KeyDigest.h"
 #include "support/SecretText.h"
 
-#include <QByteArray>
 #include <QStringView>
 #include <cstdint>
 
@@ -25,4 +25,4 @@ SecretText ExtendedReducedKey(QStringView strKeyAsInput);
 
 // 1001..9999 from the MD5 digest of the reduced key's Windows-1252 bytes. When digest
 // is given it receives the 16 digest bytes.
-int16_t KeyChecksum(QStringView strReducedKey, QByteArray* digest = nullptr);
+int16_t KeyChecksum(QStringView strReducedKey, KeyDigest* digest = nullptr);

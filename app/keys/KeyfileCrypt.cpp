@@ -6,12 +6,14 @@
 #include "keys/KeyfileText.h"
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
+#include "platform/Desktop.h"
 #include "support/Wipe.h"
 #include "shell/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
 
 namespace {
 
@@ -23,12 +25,16 @@ void forgetMasterKeyWork()
 {
     if (!MessageWorkBuffer.isEmpty())
         wipeMemory(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
+    int32_t obtained = 1;
     try {
         Vmr::dalb();
-        Vmr::alb();
+        obtained = Vmr::alb();
     } catch (const OutsideLibraryError&) {
         // CryptData could not reach the library either and has said so in its result.
     }
+    // Without its work areas every later command would fail with no reason given.
+    if (obtained == 0)
+        desktop().messageBox(GetText(450), MsgIcon::Critical, MsgButtons::Ok, GetText(174));
 }
 
 } // namespace
@@ -67,12 +73,32 @@ QString ReadKeyfileBytes(const QString& path, QByteArray& content)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const QString tooLarge = GetText(411).arg(path).arg(MaxKeyfileSize / (1024 * 1024));
+    if (file.size() > MaxKeyfileSize)
+        return tooLarge;
+    try {
+        // In pieces up to the limit, so that a file that grows meanwhile, or one without
+        // an end, stops there as well.
+        content.reserve(file.size());
+        char piece[65536];
+        for (;;) {
+            const qint64 n = file.read(piece, sizeof piece);
+            if (n < 0) {
+                wipe(content);
+                return file.errorString();
+            }
+            if (n == 0)
+                return {};
+            content.append(piece, n);
+            if (content.size() > MaxKeyfileSize) {
+                wipe(content);
+                return tooLarge;
+            }
+        }
+    } catch (const std::bad_alloc&) {
         wipe(content);
-        return file.errorString();
+        return GetText(39);
     }
-    return {};
 }
 
 QString KeyfileErrorText(int32_t code)

@@ -20,8 +20,12 @@ int32_t EncryptKeyList(const std::vector<ListEntry>& entries, QStringView typedM
 int32_t DecryptKeyList(const QByteArray& fileContent, QStringView typedMasterKey,
                        std::vector<ListEntry>& entries, bool& complete);
 
-// Reads the whole keyfile into content. Returns "File not found" when there is no
-// file, the system's description of any other failure, or an empty text on success.
+// A key list's ciphertext always fits the work buffer; a file far beyond that is no keyfile.
+constexpr qint64 MaxKeyfileSize = 16 * 1024 * 1024;
+
+// Reads the whole keyfile into content. Returns "File not found" when there is no file,
+// the message for a file above MaxKeyfileSize or for memory running out, the system's
+// description of any other failure, or an empty text on success.
 QString ReadKeyfileBytes(const QString& path, QByteArray& content);
 
 // The text for a negative decryption result.

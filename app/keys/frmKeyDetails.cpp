@@ -7,12 +7,15 @@
 #include "shell/frmMain.h"
 #include "support/DatePr2.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 constexpr int OffsetBelowMainTop = 3775;
 constexpr int CaptionWidth = 5600;
+constexpr int ValueWidth = 5200;
 constexpr int RowHeight = 400;
 constexpr int Margin = 120;
 }
@@ -33,7 +36,6 @@ frmKeyDetails::frmKeyDetails(QWidget* parent) : QDialog(parent)
         {lblChecksum, "lblChecksum", "Checksum:"},
         {lblKeyAddedOn, "lblKeyAddedOn", "Key added on:"},
     };
-    int row = 0;
     for (Pair& p : pairs) {
         for (int i = 0; i < 2; ++i) {
             p.labels[i] = new QLabel(i == 0 ? QString(p.caption) : QString(), this);
@@ -41,12 +43,7 @@ frmKeyDetails::frmKeyDetails(QWidget* parent) : QDialog(parent)
             p.labels[i]->setProperty("Index", i);
             p.labels[i]->setWordWrap(true);
         }
-        p.labels[0]->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin + row * RowHeight),
-                                 twipsToPixels(CaptionWidth), twipsToPixels(RowHeight));
-        p.labels[1]->setGeometry(twipsToPixels(Margin + CaptionWidth + 100), twipsToPixels(Margin + row * RowHeight),
-                                 twipsToPixels(5200), twipsToPixels(RowHeight));
         p.labels[1]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        ++row;
     }
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
@@ -54,10 +51,29 @@ frmKeyDetails::frmKeyDetails(QWidget* parent) : QDialog(parent)
 
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
-    cmdClose->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin + row * RowHeight + 120),
-                          twipsToPixels(1400), twipsToPixels(400));
     connect(cmdClose, &QPushButton::clicked, this, [this] { hide(); });
-    resize(twipsToPixels(11300), twipsToPixels(Margin * 2 + row * RowHeight + 700));
+    layOut();
+}
+
+void frmKeyDetails::layOut()
+{
+    const int captionLeft = twipsToPixels(Margin);
+    const int valueLeft = twipsToPixels(Margin + CaptionWidth + 100);
+    const int captionWidth = twipsToPixels(CaptionWidth);
+    const int valueWidth = twipsToPixels(ValueWidth);
+    int top = twipsToPixels(Margin);
+    for (auto* pair : {&lblTarget, &lblDate, &lblKey, &lblNumChars, &lblChecksum, &lblKeyAddedOn}) {
+        QLabel* caption = (*pair)[0];
+        QLabel* value = (*pair)[1];
+        const int height = std::max({twipsToPixels(RowHeight), caption->heightForWidth(captionWidth),
+                                     value->heightForWidth(valueWidth)});
+        caption->setGeometry(captionLeft, top, captionWidth, height);
+        value->setGeometry(valueLeft, top, valueWidth, height);
+        top += height;
+    }
+    cmdClose->setGeometry(captionLeft, top + twipsToPixels(120), std::max(twipsToPixels(1400), cmdClose->sizeHint().width()),
+                          twipsToPixels(400));
+    resize(twipsToPixels(11300), top + twipsToPixels(Margin + 700));
 }
 
 void frmKeyDetails::SetLanguageDependentText()
@@ -70,6 +86,7 @@ void frmKeyDetails::SetLanguageDependentText()
     lblKeyAddedOn[0]->setText(GetText(134));
     lblNumChars[0]->setText(GetText(135));
     lblChecksum[0]->setText(GetText(136));
+    layOut();
 }
 
 void frmKeyDetails::showEvent(QShowEvent* event)
@@ -84,6 +101,14 @@ void frmKeyDetails::Form_Activate()
         const QRect frame = main->frameGeometry();
         move(frame.left(), frame.top() + twipsToPixels(OffsetBelowMainTop));
     }
+    if (EntryText.isEmpty()) {
+        // No entry selected: nothing to describe, not the checksum of an empty key.
+        for (auto* field : {lblTarget[1], lblDate[1], lblKey[1], lblNumChars[1], lblChecksum[1],
+                            lblKeyAddedOn[1]})
+            field->clear();
+        layOut();
+        return;
+    }
     const QString empty = u'[' + GetText(133) + u']';
     const EntryParts parts = SplitEntryText(EntryText);
     lblTarget[1]->setText(parts.target.isEmpty() ? empty : parts.target);
@@ -94,4 +119,5 @@ void frmKeyDetails::Form_Activate()
     rules.intKeyChecksum = rules.KeyChecksum(rules.ReducedKey(parts.key).view());
     lblChecksum[1]->setText(u' ' + QString::number(rules.intKeyChecksum));
     lblKeyAddedOn[1]->setText(KeyDateText(EntryDay));
+    layOut();
 }

@@ -33,4 +33,6 @@ protected:
 
 private:
     void Form_Activate();
+    // Rows grow where a caption or value needs a second line (in German, or a long key).
+    void layOut();
 };

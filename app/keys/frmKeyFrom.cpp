@@ -4,7 +4,6 @@
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "shell/frmMain.h"
-#include "support/Wipe.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,20 +51,19 @@ void frmKeyFrom::KeyboardWithDisplay()
 
 int16_t frmKeyFrom::KeyChecksum(QStringView strReducedKey)
 {
-    // The digest is overwritten in place, so no earlier one is left behind.
-    wipe(strKeyDigest);
     return ::KeyChecksum(strReducedKey, &strKeyDigest);
 }
 
 void frmKeyFrom::EraseMasterKey()
 {
     strMasterKeyAsInput.clear();
+    MasterKeyInUseDigest.clear();
     EraseKeyDigest();
 }
 
 void frmKeyFrom::EraseKeyDigest()
 {
-    wipe(strKeyDigest);
+    strKeyDigest.clear();
     intKeyChecksum = 0;
     if (keyboard_)
         keyboard_->lblChecksumIs->clear();

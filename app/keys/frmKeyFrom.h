@@ -4,7 +4,6 @@
 #include "keys/KeyRules.h"
 #include "keys/frmKeyboardWithDisplay.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -15,7 +14,10 @@ public:
     int16_t intMaxKeyLength = DefaultMaxKeyLength;
     int16_t intKeyChecksum = 0;
     SecretText strMasterKeyAsInput;
-    QByteArray strKeyDigest; // 16 digest bytes of the last checksum
+    KeyDigest strKeyDigest; // digest of the last checksum
+    // Digest of the master key the key list was last fetched with or stored under; empty
+    // when there is none. Storing under any other key asks for the key twice.
+    KeyDigest MasterKeyInUseDigest;
 
     bool KeyIsAdmissible(QStringView strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
     static SecretText ReducedKey(QStringView s) { return ::ReducedKey(s); }
@@ -25,7 +27,8 @@ public:
     // Forgets what would let a guess at the last key be tested: its digest, its
     // checksum and the checksum shown.
     void EraseKeyDigest();
-    // Forgets the master key as typed, and its digest and checksum.
+    // Forgets the master key as typed, the digest kept to recognise it, and the last
+    // digest and checksum.
     void EraseMasterKey();
 
     // Places the key entry dialog below the main window and shows it modally.

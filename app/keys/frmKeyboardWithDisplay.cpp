@@ -107,6 +107,7 @@ void frmKeyboardWithDisplay::SetLanguageDependentText()
     lblDate->setText(GetText(132));
     chkConcealChars->setText(GetText(37));
     chkEraseKey->setText(GetText(129));
+    layOut();
 }
 
 void frmKeyboardWithDisplay::showEvent(QShowEvent* event)
@@ -123,6 +124,8 @@ void frmKeyboardWithDisplay::resizeEvent(QResizeEvent* event)
 
 void frmKeyboardWithDisplay::Form_Activate()
 {
+    // The master key is never shown in clear unless the user asks for it here and now.
+    chkConcealChars->setChecked(masterKeyMode() || ConcealAddModeKey);
     chkConcealChars_Click();
     auto withAnd = [](QString caption) { return caption.replace(QStringLiteral("&&"), GetText(99)); };
 
@@ -135,7 +138,7 @@ void frmKeyboardWithDisplay::Form_Activate()
         txbDate->setText(DateStringFromToday(0, FormatYMD, QStringLiteral("-"), CalendarGregorian));
     } else {
         setWindowTitle(withAnd(blnEncryptingKeyList ? StoreKeysCaption : FetchKeysCaption));
-        lblTarget->setText(GetText(blnEncryptingKeyList ? 125 : 126));
+        lblTarget->setText(GetText(blnRepeatingMasterKey ? 430 : blnEncryptingKeyList ? 125 : 126));
         lblUseThisKey->setText(GetText(127));
     }
     txbTarget->setVisible(!master);
@@ -160,8 +163,10 @@ void frmKeyboardWithDisplay::layOut()
     const int frameTop = masterKeyMode() ? FrameTopMasterKeyMode : FrameTopAddMode;
     lblTarget->setGeometry(twipRect(Margin, Margin, inner, 500));
     txbTarget->setGeometry(twipRect(Margin, 640, inner - KeyBoxRightMargin, 315));
-    lblDate->setGeometry(twipRect(Margin, 1060, 3400, 300));
-    txbDate->setGeometry(twipRect(Margin + 3500, 1030, 2000, 315));
+    // The date box follows its caption, which is longer in some languages.
+    const int dateCaptionWidth = std::max(3400, pixelsToTwips(lblDate->sizeHint().width()) + 15);
+    lblDate->setGeometry(twipRect(Margin, 1060, dateCaptionWidth, 300));
+    txbDate->setGeometry(twipRect(Margin + dateCaptionWidth + 100, 1030, 2000, 315));
     fraAddThisKey->setGeometry(twipRect(Margin, frameTop, inner, FrameHeight));
     lblEntertheKey->setGeometry(twipRect(0, 0, inner, 480));
     txbKey->setGeometry(twipRect(0, 500, inner - KeyBoxRightMargin, 360));
@@ -195,6 +200,8 @@ void frmKeyboardWithDisplay::txbKey_Change()
 void frmKeyboardWithDisplay::chkConcealChars_Click()
 {
     txbKey->setConcealCharacter(ConcealCharacter);
+    if (!masterKeyMode())
+        ConcealAddModeKey = chkConcealChars->isChecked();
     txbKey->setEchoMode(chkConcealChars->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
     txbKey->update();
     if (isVisible())

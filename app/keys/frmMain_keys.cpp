@@ -76,6 +76,45 @@ MasterKeyPrompt askMasterKey(bool storing)
     return prompt;
 }
 
+// The digest that tells master keys apart without keeping one (case and spaces ignored,
+// as the keyfile's cipher key ignores them).
+KeyDigest masterKeyDigest(QStringView typed)
+{
+    KeyDigest digest;
+    KeyChecksum(ReducedKey(typed).view(), &digest);
+    return digest;
+}
+
+// Keeps the digest of the master key the list now goes with, unless the user asked for
+// the master key to be forgotten.
+void rememberMasterKeyInUse(const KeyDigest& digest)
+{
+    frmKeyFrom& rules = keyFrom();
+    if (!rules.keyboard().chkEraseKey->isChecked())
+        rules.MasterKeyInUseDigest = digest;
+}
+
+// A new keyfile, or a list stored under another master key than the one it was read
+// with: a typing error would lock the user out for good, so the key is asked twice.
+// False when the user cancels or the two differ (after saying so).
+bool masterKeyConfirmed(const KeyDigest& digest, const KeyDigest& inUse)
+{
+    if (!inUse.isEmpty() && digest == inUse)
+        return true;
+    frmKeyFrom& rules = keyFrom();
+    frmKeyboardWithDisplay& dialog = rules.keyboard();
+    dialog.txbKey->clear();
+    dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = true;
+    rules.KeyboardWithDisplay();
+    dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = false;
+    const bool confirmed = dialog.blnUseThisKey;
+    const bool same = confirmed && masterKeyDigest(dialog.txbKey->secret().view()) == digest;
+    mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
+    if (confirmed && !same)
+        desktop().messageBox(GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    return same;
+}
+
 // An entry text the keyfile cannot carry unaltered: index into the list, or -1.
 int firstUnstorableEntry(const std::vector<ListEntry>& entries, int& at)
 {
@@ -130,8 +169,13 @@ void frmMain::cmdEncryptStoredKeys_Click()
             return;
     }
 
+    // Taken before the prompt, whose erase tick forgets it.
+    const KeyDigest inUse = keyFrom().MasterKeyInUseDigest;
     MasterKeyPrompt prompt = askMasterKey(true);
     if (!prompt.confirmed)
+        return;
+    const KeyDigest digest = masterKeyDigest(prompt.typed.view());
+    if (!masterKeyConfirmed(digest, inUse))
         return;
 
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
@@ -160,7 +204,8 @@ void frmMain::cmdEncryptStoredKeys_Click()
         desktop().messageBox(writeError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
-    blnKeyListNotStored = false;
+    rememberMasterKeyInUse(digest);
+    KeyListMatchesKeyfile(entries);
 }
 
 void frmMain::cmdDecryptStoredKeys_Click()
@@ -196,6 +241,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     bool complete = false;
     const int32_t r = DecryptKeyList(content, prompt.typed.view(), entries, complete);
     wipe(content);
+    if (r > 0)
+        rememberMasterKeyInUse(masterKeyDigest(prompt.typed.view()));
     prompt.typed.clear();
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
@@ -220,7 +267,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
     if (!complete)
         desktop().messageBox(GetText(402), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     InitUndoBuffer();
-    blnKeyListNotStored = false;
+    KeyListMatchesKeyfile(entries);
     cboKeys->setFocus();
 }
 
@@ -287,7 +334,15 @@ void frmMain::cmdUndoLastDeletion_Click()
     }
     ComboDropDown list(*cboKeys);
     UndoListDeletion(list);
-    blnKeyListNotStored = DeletedEntries().count > 0;
+    // An undo takes back one deletion, not an addition, another deletion or a path change.
+    blnKeyListNotStored = blnKeyfilePathChanged || !SameKeys(list.entries(), StoredKeyList);
+}
+
+void frmMain::KeyListMatchesKeyfile(const std::vector<ListEntry>& entries)
+{
+    StoredKeyList = entries;
+    blnKeyfilePathChanged = false;
+    blnKeyListNotStored = false;
 }
 
 void frmMain::cmdKeylistHideShow_Click()
@@ -326,6 +381,7 @@ void frmMain::ResetKeyEntrySettings()
     dialog.blnEncryptingKeyList = dialog.blnDecryptingKeyList = false;
     dialog.chkEraseKey->setChecked(false);
     dialog.chkConcealChars->setChecked(false);
+    dialog.ConcealAddModeKey = false;
 }
 
 void frmMain::InitKeyUndoList()

@@ -4,6 +4,8 @@
 #include "platform/CommonDialog.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
+#include "shell/ParametersFile.h"
+#include "shell/LastFolder.h"
 #include "shell/ProgramText.h"
 #include "shell/frmMain.h"
 #include "support/FileProc.h"
@@ -27,10 +29,19 @@ frmMain& owner()
     return *mainWindow();
 }
 
-// The system's description of a failed removal, or an empty text.
-QString DeleteFileReport(const QString& path)
+// Deletes the keyfile at its old place once the copy at the new place reads back byte for
+// byte the same, and it is not the same file; otherwise keeps it. The message for what went
+// wrong, or an empty text.
+QString DeleteOldKeyfile(const QString& oldPath, const QString& newPath)
 {
-    QFile file(path);
+    QString readError;
+    if (SamePlace(oldPath, newPath) || !SameFileContent(oldPath, newPath, readError)) {
+        QString kept = GetText(413) + CrLf + oldPath;
+        if (!readError.isEmpty())
+            kept += CrLf + readError;
+        return kept;
+    }
+    QFile file(oldPath);
     return file.remove() ? QString() : file.errorString();
 }
 
@@ -57,6 +68,8 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
         l->setWordWrap(true);
     for (QPushButton* b : {cmdChangeKFP, cmdClose})
         b->setAutoDefault(false);
+    // Enter keeps the path shown, as the button that has the focus says.
+    cmdClose->setDefault(true);
 
     const int w = 9000;
     lblThePathTo->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin), twipsToPixels(w), twipsToPixels(300));
@@ -104,13 +117,25 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     dialog.DialogTitle = GetText(166);
     dialog.Flags = CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_PATHMUSTEXIST;
     dialog.FileName.clear();
+    // The program asks itself before it replaces a keyfile (OFN_OVERWRITEPROMPT stays off).
+    dialog.InitDir = LastFolder(FolderKind::Keyfile);
     const QString chosen = dialog.ShowOpen(this);
     if (chosen.isEmpty()) {
         cmdClose->setFocus();
         return;
     }
+    RememberFolder(FolderKind::Keyfile, chosen);
     const QString newPath = TrimBlanks(chosen);
-    if (newPath == oldPath) {
+    // The parameters file could not keep such a path: the keyfile would be lost from sight
+    // at the next start.
+    if (const qsizetype bad = firstUnusablePathCharacter(newPath); bad >= 0) {
+        desktop().messageBox(GetText(412).arg(newPath, CharacterForMessage(newPath, bad)), MsgIcon::Exclamation,
+                             MsgButtons::Ok, GetText(13));
+        return;
+    }
+    // The same file reached through another folder name (a symlink) is the same path: a
+    // copy onto itself and the deletion of the "old" file would leave no keyfile at all.
+    if (newPath == oldPath || SamePlace(newPath, oldPath)) {
         desktop().messageBox(GetText(360), MsgIcon::Information, MsgButtons::Ok, GetText(361));
         return;
     }
@@ -136,7 +161,7 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
                 ShowKeyfilePathState();
                 if (desktop().messageBox(GetText(368) + CrLf + oldPath, MsgIcon::None, MsgButtons::YesNo, GetText(369))
                     == MsgAnswer::Yes) {
-                    const QString deleteError = DeleteFileReport(oldPath);
+                    const QString deleteError = DeleteOldKeyfile(oldPath, newPath);
                     if (!deleteError.isEmpty())
                         desktop().messageBox(deleteError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
                 }
@@ -146,6 +171,7 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
 
     m.WriteParametersFile();
     m.blnKeyListNotStored = true;
+    m.blnKeyfilePathChanged = true;
     cmdClose->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "outside/DayReck.h"
 
+#include "outside/OutsideLibraries.h"
+
 SharedLibrary& DayReck::library()
 {
     // Never unloaded: calls may come until the very end of the process.
@@ -7,11 +9,7 @@ SharedLibrary& DayReck::library()
     return *lib;
 }
 
-void DayReck::bindAll()
-{
-    for (const char* name : {"_euro_date_to_jdn", "_jdn_to_euro_date", "_separate_thousands"})
-        library().symbol(name);
-}
+void DayReck::bindAll() { BindEveryExport(library()); }
 
 int32_t DayReck::euroDateToJdn(DateRecord* date)
 {

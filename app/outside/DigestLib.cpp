@@ -1,5 +1,7 @@
 #include "outside/DigestLib.h"
 
+#include "outside/OutsideLibraries.h"
+
 #include <array>
 #include <climits>
 #include <algorithm>
@@ -22,11 +24,7 @@ SharedLibrary& DigestLib::library()
     return *lib;
 }
 
-void DigestLib::bindAll()
-{
-    for (const char* name : {"_MD5Init2", "_MD5Update2", "_MD5Final2"})
-        library().symbol(name);
-}
+void DigestLib::bindAll() { BindEveryExport(library()); }
 
 int32_t DigestLib::init(uint8_t* context)
 {

@@ -1,5 +1,7 @@
 #include "outside/Kitelib.h"
 
+#include "outside/OutsideLibraries.h"
+
 SharedLibrary& Kitelib::library()
 {
     // Never unloaded: calls may come until the very end of the process.
@@ -7,11 +9,7 @@ SharedLibrary& Kitelib::library()
     return *lib;
 }
 
-void Kitelib::bindAll()
-{
-    for (const char* name : {"_lt", "_gt"})
-        library().symbol(name);
-}
+void Kitelib::bindAll() { BindEveryExport(library()); }
 
 int32_t Kitelib::lt(const char* path, int32_t flags)
 {

@@ -32,6 +32,11 @@ std::string loaderMessage()
 
 SharedLibrary::SharedLibrary(std::string fileName) : fileName_(std::move(fileName)) {}
 
+SharedLibrary::SharedLibrary(std::string fileName, std::vector<std::string> folders)
+    : fileName_(std::move(fileName)), folders_(std::move(folders))
+{
+}
+
 SharedLibrary::~SharedLibrary()
 {
     if (handle_)
@@ -54,7 +59,7 @@ void SharedLibrary::load()
     if (handle_)
         return;
     std::string messages;
-    for (const std::string& folder : searchFolders()) {
+    for (const std::string& folder : folders_.empty() ? searchFolders() : folders_) {
         const std::string candidate = folder + "/" + fileName_;
         handle_ = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle_) {

@@ -11,6 +11,8 @@
 class SharedLibrary {
 public:
     explicit SharedLibrary(std::string fileName);
+    // A library looked for in the given folders only.
+    SharedLibrary(std::string fileName, std::vector<std::string> folders);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
@@ -39,6 +41,7 @@ public:
 private:
     std::string fileName_;
     std::string path_;
+    std::vector<std::string> folders_;  // empty: searchFolders()
     void* handle_ = nullptr;
     std::unordered_map<std::string, void*> symbols_;
 };

@@ -1,5 +1,7 @@
 #include "outside/Vmr.h"
 
+#include "outside/OutsideLibraries.h"
+
 namespace {
 
 using Buffers = int32_t (*)(uint8_t*, int32_t, uint8_t*, int32_t);
@@ -19,11 +21,7 @@ SharedLibrary& Vmr::library()
     return *lib;
 }
 
-void Vmr::bindAll()
-{
-    for (const char* name : {"_alb", "_dalb", "_oi", "_eb", "_db", "_cob", "_dcob", "_cci", "_mt"})
-        library().symbol(name);
-}
+void Vmr::bindAll() { BindEveryExport(library()); }
 
 int32_t Vmr::alb()
 {

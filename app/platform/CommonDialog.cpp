@@ -7,13 +7,15 @@
 
 namespace {
 
-// Where the dialog opens: the preset name (so it is offered), else the current folder.
-QString startPath(const QString& fileName)
+// Where the dialog opens: the preset name (so it is offered), in the given folder or
+// else the current one.
+QString startPath(const QString& fileName, const QString& initDir)
 {
+    const QDir folder = initDir.isEmpty() ? QDir::current() : QDir(initDir);
     if (fileName.isEmpty())
-        return QDir::currentPath();
+        return folder.absolutePath();
     QFileInfo info(fileName);
-    return info.isAbsolute() ? fileName : QDir::current().filePath(fileName);
+    return info.isAbsolute() ? fileName : folder.filePath(fileName);
 }
 
 } // namespace
@@ -42,15 +44,16 @@ QString CommonDialog::ShowOpen(QWidget* parent)
 {
     const QString filter = desktopFilter(Filter);
     if (Flags & OFN_FILEMUSTEXIST)
-        FileName = desktop().openFileName(parent, DialogTitle, startPath(FileName), filter);
+        FileName = desktop().openFileName(parent, DialogTitle, startPath(FileName, InitDir), filter);
     else
-        FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName), filter);
+        FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName, InitDir), filter,
+                                          Flags & OFN_OVERWRITEPROMPT);
     return FileName;
 }
 
 QString CommonDialog::ShowSave(QWidget* parent)
 {
-    FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName),
-                                      desktopFilter(Filter));
+    FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName, InitDir),
+                                      desktopFilter(Filter), Flags & OFN_OVERWRITEPROMPT);
     return FileName;
 }

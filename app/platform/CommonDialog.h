@@ -16,11 +16,14 @@ struct CommonDialog {
     QString DialogTitle;
     QString Filter;    // "description | pattern"
     QString FileName;  // preset before showing, the chosen path afterwards ("" = cancelled)
+    QString InitDir;   // the folder the dialog opens in; empty for the current folder
     int Flags = 0;
 
-    // The open form; without OFN_FILEMUSTEXIST a new name may be typed.
+    // The open form; without OFN_FILEMUSTEXIST a new name may be typed. The dialog asks
+    // before replacing a file only with OFN_OVERWRITEPROMPT: callers that ask themselves
+    // leave it out, so the user is not asked twice.
     QString ShowOpen(QWidget* parent);
-    // The save form.
+    // The save form; the same rule for the replace question.
     QString ShowSave(QWidget* parent);
 
     // "Text (*.txt) | *.txt" in the form the desktop's dialog understands.

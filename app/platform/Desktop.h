@@ -4,7 +4,10 @@
 // QtDesktop serves real use; ScriptedDesktop answers from a script in tests.
 #include <QString>
 
+#include <functional>
+
 class QDialog;
+class QObject;
 class QWidget;
 
 enum class MsgIcon { None, Information, Exclamation, Critical };
@@ -22,21 +25,25 @@ public:
                                  const QString& title = {}) = 0;
     // Shows a window modally and returns its result code (QDialog::exec()).
     virtual int showModal(QDialog& dialog) = 0;
-    // File dialogs; an empty result means the user cancelled.
+    // File dialogs; an empty result means the user cancelled. The save dialog asks before
+    // replacing an existing file only when confirmOverwrite is set.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter) = 0;
+                                 const QString& filter, bool confirmOverwrite) = 0;
     // The clipboard in plain-text form.
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
+    // Calls handler whenever the clipboard's contents change, from this program or any
+    // other, for as long as receiver lives.
+    virtual void watchClipboard(QObject* receiver, std::function<void()> handler) = 0;
     // Lets pending window events run (long loops stay responsive).
     virtual void processEvents() = 0;
     // Waits the given number of milliseconds while events keep running.
     virtual void waitMs(int milliseconds) = 0;
-    // Ends the program at once with the given exit code. The Qt desktop never returns
-    // from it; the scripted one does, so callers return straight after calling it.
+    // Ends the program with the given exit code. Both desktops return from it (the Qt one
+    // leaves the event loop once the caller is back in it), so callers return at once.
     virtual void endProgram(int code) = 0;
     // True once endProgram was called (only ever seen where endProgram returns).
     virtual bool hasEnded() const { return false; }

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include <cstdlib>
 
 namespace {
 
@@ -74,9 +73,11 @@ QString QtDesktop::openFileName(QWidget* parent, const QString& caption, const Q
 }
 
 QString QtDesktop::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                const QString& filter)
+                                const QString& filter, bool confirmOverwrite)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    const QFileDialog::Options options =
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, options);
 }
 
 void QtDesktop::clipboardClear()
@@ -92,6 +93,16 @@ void QtDesktop::clipboardSetText(const QString& text)
 QString QtDesktop::clipboardText()
 {
     return QApplication::clipboard()->text();
+}
+
+void QtDesktop::watchClipboard(QObject* receiver, std::function<void()> handler)
+{
+    // The selection and find buffers are not the clipboard the program reads.
+    QObject::connect(QApplication::clipboard(), &QClipboard::changed, receiver,
+                     [handler = std::move(handler)](QClipboard::Mode mode) {
+                         if (mode == QClipboard::Clipboard)
+                             handler();
+                     });
 }
 
 void QtDesktop::processEvents()
@@ -110,7 +121,8 @@ void QtDesktop::waitMs(int milliseconds)
 
 void QtDesktop::endProgram(int code)
 {
-    // Nothing may run after the decision to end: no further events, no close handlers.
-    std::fflush(nullptr);
-    std::_Exit(code);
+    // The event loop ends once the caller has returned, and the program closes down in
+    // order: the clipboard is handed on rather than dropped.
+    ended_ = true;
+    QCoreApplication::exit(code);
 }

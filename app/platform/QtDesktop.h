@@ -10,11 +10,16 @@ public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter) override;
+                         const QString& filter, bool confirmOverwrite) override;
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
     QString clipboardText() override;
+    void watchClipboard(QObject* receiver, std::function<void()> handler) override;
     void processEvents() override;
     void waitMs(int milliseconds) override;
     void endProgram(int code) override;
+    bool hasEnded() const override { return ended_; }
+
+private:
+    bool ended_ = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <deque>
 #include <functional>
@@ -21,6 +22,7 @@ struct FileDialogCall {
     QString dir;
     QString filter;
     bool save;
+    bool confirmOverwrite;  // the dialog itself asks before replacing a file
 };
 
 class ScriptedDesktop : public Desktop {
@@ -38,6 +40,8 @@ public:
     // What each next modal window does while shown; it returns the window's result.
     // When none is queued the window closes at once with result 0.
     std::deque<std::function<int(QDialog&)>> modalActions;
+    // Runs as each message box is shown, before it is answered: what happens meanwhile.
+    std::function<void(const ShownMessage&)> whileShown;
 
     std::vector<ShownMessage> shown;
     std::vector<FileDialogCall> fileDialogs;
@@ -52,6 +56,8 @@ public:
                          const QString& title) override
     {
         shown.push_back({text, icon, buttons, title});
+        if (whileShown)
+            whileShown(shown.back());
         if (!answers.empty()) {
             MsgAnswer a = answers.front();
             answers.pop_front();
@@ -84,20 +90,32 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& dir,
                          const QString& filter) override
     {
-        fileDialogs.push_back({caption, dir, filter, false});
+        fileDialogs.push_back({caption, dir, filter, false, false});
         return nextFileName();
     }
 
     QString saveFileName(QWidget*, const QString& caption, const QString& dir,
-                         const QString& filter) override
+                         const QString& filter, bool confirmOverwrite) override
     {
-        fileDialogs.push_back({caption, dir, filter, true});
+        fileDialogs.push_back({caption, dir, filter, true, confirmOverwrite});
         return nextFileName();
     }
 
-    void clipboardClear() override { clipboard.clear(); }
-    void clipboardSetText(const QString& text) override { clipboard = text; }
+    void clipboardClear() override { setClipboard({}); }
+    void clipboardSetText(const QString& text) override { setClipboard(text); }
     QString clipboardText() override { return clipboard; }
+    void watchClipboard(QObject* receiver, std::function<void()> handler) override
+    {
+        watchers.push_back({receiver, std::move(handler)});
+    }
+    // Another program puts text on the clipboard (or the program itself does).
+    void setClipboard(const QString& text)
+    {
+        clipboard = text;
+        for (const auto& [receiver, handler] : watchers)
+            if (receiver)
+                handler();
+    }
     void processEvents() override { ++processEventsCalls; }
     void waitMs(int milliseconds) override { waitedMs += milliseconds; }
 
@@ -111,6 +129,7 @@ public:
 
 private:
     Desktop* previous_;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
     QString nextFileName()
     {
         if (fileNames.empty())

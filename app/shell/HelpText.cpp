@@ -6,8 +6,9 @@ QStringList englishGuide()
 {
     return {
         QStringLiteral(
-            "An illustrated version of this guide is on the Velmora web page "
-            "https://velmora.example.org/en/guide.html. This window may be resized or minimized."),
+            "An illustrated version of this guide, with more about the keyfile, is the README "
+            "installed with Velmora: %1. This window may be resized or minimized.")
+            .arg(InstalledReadmePath()),
         QStringLiteral(
             "Velmora encrypts a message before you send it as e-mail, and decrypts an encrypted "
             "message that you have received. It is not a mail program: it works together with "
@@ -28,8 +29,9 @@ QStringList englishGuide()
             "\"Get keys and decrypt\" decrypts the key list only with that master key. So you "
             "need to remember only one key."),
         QStringLiteral(
-            "Make a backup copy of the keyfile from time to time. The online manual tells more "
-            "about the keyfile and where it is kept."),
+            "Make a backup copy of the keyfile from time to time. The README (%1) tells more "
+            "about the keyfile and where it is kept.")
+            .arg(InstalledReadmePath()),
         QStringLiteral(
             "To send a message, first select \"Encrypt message to be sent\" at the top of the "
             "window."),
@@ -75,9 +77,10 @@ QStringList germanGuide()
 {
     return {
         QStringLiteral(
-            "Eine bebilderte Fassung dieser Anleitung steht auf der Velmora-Webseite "
-            "https://velmora.example.org/de/anleitung.html. Dieses Fenster kann vergrößert, "
-            "verkleinert oder minimiert werden."),
+            "Eine bebilderte Fassung dieser Anleitung, mit mehr über die Schlüsseldatei, ist die "
+            "mit Velmora installierte README-Datei (auf Englisch): %1. Dieses Fenster kann "
+            "vergrößert, verkleinert oder minimiert werden.")
+            .arg(InstalledReadmePath()),
         QStringLiteral(
             "Velmora verschlüsselt eine Nachricht, bevor Sie sie als E-Mail versenden, und "
             "entschlüsselt eine verschlüsselte Nachricht, die Sie erhalten haben. Velmora ist "
@@ -101,8 +104,9 @@ QStringList germanGuide()
             "nur mit diesem Hauptschlüssel. So müssen Sie sich nur einen einzigen Schlüssel "
             "merken."),
         QStringLiteral(
-            "Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Das "
-            "Online-Handbuch sagt mehr über die Schlüsseldatei und ihren Ort."),
+            "Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Die "
+            "README-Datei (%1) sagt mehr über die Schlüsseldatei und ihren Ort.")
+            .arg(InstalledReadmePath()),
         QStringLiteral(
             "Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"Zu sendende Nachricht verschlüsseln\"."),
         QStringLiteral(
@@ -149,6 +153,11 @@ QStringList germanGuide()
 }
 
 } // namespace
+
+QString InstalledReadmePath()
+{
+    return QStringLiteral(VMR_INSTALL_DOCDIR "/README.md");
+}
 
 QStringList HelpParagraphs(int languageIndex)
 {

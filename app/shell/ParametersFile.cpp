@@ -110,17 +110,15 @@ QByteArray encodePath(const QString& path)
     return firstNonCp1252(path) < 0 ? toCp1252(path) : path.toUtf8();
 }
 
-bool isUsablePath(const QString& path)
-{
-    if (path.trimmed().isEmpty())
-        return false;
-    for (QChar c : path)
-        if (c.unicode() < 0x20)
-            return false;
-    return true;
-}
-
 } // namespace
+
+qsizetype firstUnusablePathCharacter(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (path[i].unicode() < 0x20)
+            return i;
+    return -1;
+}
 
 std::optional<Parameters> parseParametersFile(const QByteArray& content)
 {
@@ -136,7 +134,7 @@ std::optional<Parameters> parseParametersFile(const QByteArray& content)
         return std::nullopt;
     Parameters p;
     p.keyfilePath = decodePath(*path);
-    if (!isUsablePath(p.keyfilePath))
+    if (p.keyfilePath.trimmed().isEmpty() || firstUnusablePathCharacter(p.keyfilePath) >= 0)
         return std::nullopt;
     // Only English and German exist; any other number means English.
     p.languageIndex = (*number == 1) ? 1 : 0;

@@ -16,5 +16,9 @@ struct Parameters {
 // (a missing field, an empty path, a language number too large for its field).
 std::optional<Parameters> parseParametersFile(const QByteArray& content);
 
+// Where a keyfile path holds a character the parameters file cannot keep (a control
+// character, which its reader takes for damage), or -1.
+qsizetype firstUnusablePathCharacter(const QString& path);
+
 // The file's bytes for the given values.
 QByteArray formatParametersFile(const QString& keyfilePath, int16_t languageIndex);

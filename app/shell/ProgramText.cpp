@@ -84,6 +84,8 @@ bool LoadProgramTextFrom(const QString& path)
     int32_t r = 0;
     QString message;
     try {
+        // Both calls are bound first: a catalogue that loads but cannot be read helps nobody.
+        Kitelib::bindAll();
         // File names go to the system in its own encoding; the catalogue's texts are 1252.
         r = Kitelib::lt(QFile::encodeName(path).constData(), 0);
         if (r > 0)
@@ -125,10 +127,18 @@ QString GetText(int number)
     return fromCp1252(QByteArray(TextBuffer.data(), r));
 }
 
+QString FormatCount(long long count)
+{
+    // Grouping follows the language of the texts, not the desktop's locale, so a German
+    // sentence never carries an English number.
+    QLocale locale(LanguageIndex == LanguageGerman ? QLocale::German : QLocale::English,
+                   LanguageIndex == LanguageGerman ? QLocale::Germany : QLocale::UnitedStates);
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(count);
+}
+
 QString InsertCount(const QString& text, long long count)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     QString result = text;
-    return result.replace(QLatin1Char('2'), locale.toString(count));
+    return result.replace(QLatin1Char('2'), FormatCount(count));
 }

@@ -39,5 +39,8 @@ void SetStartupCompletedSource(std::function<bool()> source);
 // "not yet" again, so a closed main window is never asked.
 void SetStartupCompletedSource(const QObject* owner, std::function<bool()> source);
 
+// A count with the current language's thousands separators ("207,321" / "207.321").
+QString FormatCount(long long count);
+
 // Replaces every character 2 of text by count with thousands separators, no decimals.
 QString InsertCount(const QString& text, long long count);

@@ -1,5 +1,8 @@
 #include "shell/frmMain.h"
 
+#include "outside/OutsideLibraries.h"
+#include "platform/Desktop.h"
+
 #include "outside/Vmr.h"
 #include "shell/ProgramText.h"
 #include "shell/ClickLabel.h"
@@ -52,6 +55,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     theMainWindow = this;
     InitCipherLibrary = [] { return Vmr::alb(); };
     ReleaseCipherLibrary = [] { return Vmr::dalb(); };
+    BindOutsideLibraries = [] { ::BindOutsideLibraries(); };
     buildControls();
     connectHandlers();
 }
@@ -195,6 +199,8 @@ void frmMain::buildControls()
 
 void frmMain::connectHandlers()
 {
+    // The clipboard label stays true whoever changes the clipboard.
+    desktop().watchClipboard(this, [this] { UpdateClipboardLabel(); });
     connect(optEncrypt, &QRadioButton::toggled, this, [this](bool on) { if (on) optEncrypt_Click(); });
     connect(optDecrypt, &QRadioButton::toggled, this, [this](bool on) { if (on) optDecrypt_Click(); });
     connect(cmdEncryptMessage, &QPushButton::clicked, this, [this] { cmdEncryptMessage_Click(); });

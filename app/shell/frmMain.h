@@ -3,6 +3,7 @@
 // key box and key buttons, language box, status labels, Help and Quit.
 // Its controls and state are public: the message commands (codec/frmMain_messages.cpp),
 // the key commands (keys/frmMain_keys.cpp) and the other windows work on them directly.
+#include "keys/KeyListEntry.h"
 #include "platform/CommonDialog.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ClickLabel;
 class QComboBox;
@@ -77,6 +79,10 @@ public:
     static constexpr int32_t MaxMessageSize = 102400;
     bool blnStartupCompleted = false;
     bool blnKeyListNotStored = false;
+    // The key list as the keyfile holds it after the last store or fetch, and whether the
+    // keyfile path changed since: an undo compares against them, so it never hides a change.
+    std::vector<ListEntry> StoredKeyList;
+    bool blnKeyfilePathChanged = false;
     bool blnKeyfilePathShown = false;
     bool blnEncrypt = true;
     QString strStoredKeysFile;       // full path of the keyfile
@@ -86,10 +92,12 @@ public:
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
-    std::array<std::array<QString, 2>, 3> SlotFileNames;  // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotFileNames;     // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotSizeCaptions;  // [slot][mode]
     int32_t MinArmouredLength = 300;
     QString LastSaveError;
     QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
+    QString ArmourOnClipboard;       // the armour the last encryption put on the clipboard
 
     std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
     // The codec's program-wide strings (MessageWorkBuffer and the others) live in
@@ -105,6 +113,8 @@ public:
     // released (replaceable, so failures can be shown).
     std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
     std::function<int32_t()> InitCipherLibrary;
+    // Binds every function of every outside library; throws OutsideLibraryError.
+    std::function<void()> BindOutsideLibraries;
     std::function<int32_t()> ReleaseCipherLibrary;
     static QString ProgramVersion();
 
@@ -118,6 +128,7 @@ public:
     // The whole start-up sequence; false when a fatal failure ended it.
     bool Form_Load();
     bool LoadCatalogue();
+    bool BindLibraries();
     void SelectInitialMode();
     bool InitializeMainWindow();
     bool ReadParametersFile();
@@ -152,6 +163,8 @@ public:
     void cboKeys_Click();
     void ShowKeyCount();
     void ClearKeyEntry(bool erase);  // empties the key box and forgets its checksum; erase also forgets the master key
+    // After a store or fetch: the list is what the keyfile holds.
+    void KeyListMatchesKeyfile(const std::vector<ListEntry>& entries);
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,
     // key lengths 16/64, dialog flags and tick boxes) and set up the deletion store.
     void ResetKeyEntrySettings();
@@ -162,6 +175,8 @@ public:
     // ---- message commands (codec/frmMain_messages.cpp) ----
     void optEncrypt_Click();
     void optDecrypt_Click();
+    // Keeps the shown mode's text, file names and sizes and shows those of the other mode.
+    void SwapModeContents(int leaving, int entering);
     void cmdEncryptMessage_Click();
     void cmdDecryptMessage_Click();
     void cmdAppendSaveFile_Click(int index);

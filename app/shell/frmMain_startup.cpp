@@ -3,6 +3,7 @@
 #include "codec/CodecStrings.h"
 #include "codec/frmTest.h"
 
+#include "outside/OutsideLibraries.h"
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
 #include "platform/Desktop.h"
@@ -105,6 +106,45 @@ bool frmMain::LoadCatalogue()
     return !desktop().hasEnded();
 }
 
+namespace {
+
+// The parameters file's contents, or nothing when it is missing or damaged.
+std::optional<Parameters> ParametersIn(const QString& path)
+{
+    QFile file(path);
+    // A sane parameters file is a few hundred bytes; anything far larger is damaged.
+    if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024)
+        return parseParametersFile(file.readAll());
+    return std::nullopt;
+}
+
+// The language the user chose in an earlier run, for messages shown before it is read.
+int16_t ChosenLanguage()
+{
+    const std::optional<Parameters> p =
+        ParametersIn(AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName()));
+    return p ? p->languageIndex : LanguageEnglish;
+}
+
+} // namespace
+
+bool frmMain::BindLibraries()
+{
+    try {
+        BindOutsideLibraries();
+        return true;
+    } catch (const OutsideLibraryError& e) {
+        const int16_t language = LanguageIndex;
+        LanguageIndex = ChosenLanguage();
+        const QString text = GetText(403).arg(QString::fromLocal8Bit(e.what()));
+        const QString title = GetText(13);
+        LanguageIndex = language;
+        desktop().messageBox(text, MsgIcon::Critical, MsgButtons::Ok, title);
+        desktop().endProgram(1);
+        return false;
+    }
+}
+
 bool frmMain::Form_Load()
 {
     // 1
@@ -114,6 +154,8 @@ bool frmMain::Form_Load()
     // 2: the catalogue, then what is looked up in English before the language is known
     LanguageIndex = LanguageEnglish;
     if (!LoadCatalogue())
+        return false;
+    if (!BindLibraries())
         return false;
     SettingsKeyPath = GetText(273) + u'\\' + GetText(310) + u'\\' + GetText(95);
     setWindowTitle(GetText(94) + u' ' + ProgramVersion());
@@ -195,6 +237,8 @@ bool frmMain::InitializeMainWindow()
     for (int i = 0; i < 3; ++i) {
         SlotFileNames[i][0].clear();
         SlotFileNames[i][1].clear();
+        SlotSizeCaptions[i][0].clear();
+        SlotSizeCaptions[i][1].clear();
         txbFile[i]->clear();
         lblFilesize[i]->clear();
         lblSaved[i]->hide();
@@ -241,11 +285,7 @@ bool frmMain::InitializeMainWindow()
 
 bool frmMain::ReadParametersFile()
 {
-    QFile file(ParametersFilePath);
-    std::optional<Parameters> p;
-    // A sane parameters file is a few hundred bytes; anything far larger is damaged.
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024)
-        p = parseParametersFile(file.readAll());
+    const std::optional<Parameters> p = ParametersIn(ParametersFilePath);
     if (!p) {
         strStoredKeysFile = DefaultKeyfilePath();
         LanguageIndex = LanguageEnglish;
@@ -311,5 +351,7 @@ void frmMain::cmdQuit_Click()
         }
         cipherLibraryInitialised_ = false;
     }
+    // Messages and attached files do not outlive the program in freed memory.
+    WipeMessageStrings();
     desktop().endProgram(0);
 }

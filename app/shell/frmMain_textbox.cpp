@@ -3,6 +3,7 @@
 
 #include "platform/Desktop.h"
 #include "shell/ClickLabel.h"
+#include "shell/LastFolder.h"
 #include "shell/ProgramText.h"
 #include "shell/TextboxText.h"
 #include "shell/frmHelp.h"
@@ -41,9 +42,11 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST |
                               CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
+        CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
         const QString path = CommonDialog1.ShowOpen(this);
         if (path.isEmpty())
             return;
+        RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
         if (info.exists() && info.size() > LargestLoadableFile) {
             ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)), GetText(46));
@@ -67,10 +70,12 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
     CommonDialog1.Flags = CommonDialog::OFN_OVERWRITEPROMPT | CommonDialog::OFN_HIDEREADONLY |
                           CommonDialog::OFN_PATHMUSTEXIST | CommonDialog::OFN_NOREADONLYRETURN;
     CommonDialog1.FileName.clear();
+    CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
     const QString path = CommonDialog1.ShowSave(this);
     if (path.isEmpty())
         return;
-    LastSaveError = WriteTextFile(TextboxText(txbText), path, true, false);
+    RememberFolder(FolderKind::TextFile, path);
+    LastSaveError = WriteUserTextFile(TextboxText(txbText), path);
     if (!LastSaveError.isEmpty())
         desktop().messageBox(LastSaveError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
 }
@@ -98,7 +103,8 @@ void frmMain::UpdateTextboxLabel()
 void frmMain::UpdateClipboardLabel()
 {
     ClipboardCopy = desktop().clipboardText();
-    const qsizetype n = ClipboardCopy.size();
+    // Line breaks count as CR LF, as in the text box's label and in a message.
+    const qsizetype n = WithCrLf(ClipboardCopy).size();
     if (n == 0)
         lblClipboard->setText(GetText(213));
     else if (n == 1)

@@ -6,9 +6,13 @@
 #include "support/Cp1252.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +94,28 @@ QString ReadTextFile(const QString& path, QString* errorText)
             *errorText = systemText(r.err);
         return {};
     }
-    return fromCp1252(r.bytes);
+    return DecodeUserText(r.bytes);
+}
+
+QString DecodeUserText(const QByteArray& bytes)
+{
+    static const QByteArray Bom("\xEF\xBB\xBF");
+    const QByteArray body = bytes.startsWith(Bom) ? bytes.mid(Bom.size()) : bytes;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError())
+        return text;
+    return fromCp1252(bytes);
+}
+
+QString WriteUserTextFile(const QString& text, const QString& path)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    if (!lines.isEmpty() && !lines.endsWith(u'\n'))
+        lines += u'\n';
+    return writeFileAtomically(path, lines.toUtf8());
 }
 
 QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append)
@@ -141,4 +166,44 @@ bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, Q
                                     (source.mode & 077) == 0 ? NewFileMode::Private
                                                              : NewFileMode::Default);
     return errorText.isEmpty();
+}
+
+namespace {
+
+std::optional<std::pair<dev_t, ino_t>> identity(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
+}
+
+} // namespace
+
+bool SamePlace(const QString& a, const QString& b)
+{
+    const auto fileA = identity(a), fileB = identity(b);
+    if (fileA || fileB)
+        return fileA == fileB;
+    const QFileInfo infoA(a), infoB(b);
+    if (infoA.fileName() != infoB.fileName())
+        return false;
+    const auto folderA = identity(infoA.path()), folderB = identity(infoB.path());
+    return folderA && folderA == folderB;
+}
+
+bool SameFileContent(const QString& a, const QString& b, QString& errorText)
+{
+    errorText.clear();
+    const FileRead first = readWhole(a);
+    if (first.err != 0) {
+        errorText = systemText(first.err);
+        return false;
+    }
+    const FileRead second = readWhole(b);
+    if (second.err != 0) {
+        errorText = systemText(second.err);
+        return false;
+    }
+    return first.bytes == second.bytes;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Whole-file reading and writing, file existence and copying. Failures come back as the
 // system's description of the error (empty on success) or false, never as exceptions.
-// Text files are Windows-1252 on disk; file contents as bytes are never converted.
+// The program's own text files are Windows-1252 with CR LF; the user's text files are
+// UTF-8. File contents as bytes are never converted.
 #include <QByteArray>
 #include <QString>
 
 // True when a file (not a folder) exists at path.
 bool FileExists(const QString& path);
 
-// The whole file as text. A missing file shows "File Not Found" and gives an empty text.
+// The whole file as text: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark
+// is dropped), else Windows-1252, so older files keep reading right. A missing file shows "File Not Found" and gives an empty text.
 // Any other read failure gives an empty text and, when errorText is given, the system's
 // description of the error in it (it stays empty on success).
 QString ReadTextFile(const QString& path, QString* errorText = nullptr);
@@ -18,6 +20,13 @@ QString ReadTextFile(const QString& path, QString* errorText = nullptr);
 // cannot store is refused with an error text; the file is then left as it was.
 QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append = false);
 
+// Replaces the file with text as UTF-8 with LF line breaks, ending in a line break, as
+// the user's editors expect.
+QString WriteUserTextFile(const QString& text, const QString& path);
+
+// The text of a file's bytes: UTF-8 when valid (byte-order mark dropped), else Windows-1252.
+QString DecodeUserText(const QByteArray& bytes);
+
 // Replaces the file with exactly content.
 QString WriteFileBytes(const QByteArray& content, const QString& path);
 
@@ -25,3 +34,12 @@ QString WriteFileBytes(const QByteArray& content, const QString& path);
 // owner-only file (a keyfile) is owner-only too.
 bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, QString& errorText,
                     bool overwrite);
+
+// True when both paths lead to one place, however they are written: the same file (device
+// and inode, so a symlinked folder or a hard link counts), or, where neither file exists
+// yet, the same name in the same folder.
+bool SamePlace(const QString& a, const QString& b);
+
+// True when both files can be read and hold the same bytes; otherwise false with the
+// system's description of a read failure in errorText (empty when the bytes differ).
+bool SameFileContent(const QString& a, const QString& b, QString& errorText);

@@ -228,44 +228,80 @@ TEST_F(ArmourTest, UnarmourIgnoresWhereTheLineBreaksFall) {
     }
 }
 
-TEST_F(ArmourTest, UnarmourRefusesTextThatCannotBeArmour) {
+// What the trailer of any character run says, decoded here without the library's
+// lookup table: a missing character of a last group counts as a foreign one (255).
+int32_t TrailerLength(const std::string& chars) {
+    const size_t groups = (chars.size() + 3) / 4;
+    auto value = [&](size_t i) -> uint32_t {
+        if (i >= chars.size()) return 255;
+        const uint8_t* at = std::find(vmr::ArmourAlphabet, vmr::ArmourAlphabet + 64, uint8_t(chars[i]));
+        return at == vmr::ArmourAlphabet + 64 ? 255 : uint32_t(at - vmr::ArmourAlphabet);
+    };
+    const size_t last = (groups - 1) * 4;
+    const uint8_t padding = uint8_t((value(last) << 2) | (value(last + 1) >> 4));
+    return int32_t(groups * 3) - padding - 3;
+}
+
+TEST_F(ArmourTest, UnarmourRefusesOnlyLackOfRoomAndOtherwiseGivesWhatTheTrailerSays) {
     const std::string good = Armour(RandomBytes(30, 4)).text;  // 30 bytes, no padding, trailer: 44 characters
     std::string chars;
     for (char c : good)
         if (c != '\r' && c != '\n') chars += c;
     ASSERT_EQ(chars.size(), 44u);
 
-    // A trailer whose padding count is above 2 only comes from damage.
+    // A trailer whose padding count is above 2 only comes from damage (or a wrong key);
+    // the result is still the trailer's, for the decryption to refuse.
     std::string badTrailer = chars;
     Bytes probe;
     // The second character of the last group carries the padding count's low two bits.
     for (int v = 0; v < 64; ++v) {
         badTrailer[41] = char(vmr::ArmourAlphabet[v]);
-        const int padding = v >> 4;
-        EXPECT_EQ(Unarmour(badTrailer, probe), padding <= 2 ? 30 - padding : -1) << v;
+        EXPECT_EQ(Unarmour(badTrailer, probe), 30 - (v >> 4)) << v;
     }
 
-    struct Case {
+    // Nothing to read, or no room: -1, the caller's buffers untouched.
+    struct Refused {
         const char* what;
         std::string text;
         int32_t room;
     };
-    const Case cases[] = {
+    const Refused refused[] = {
         {"empty", "", 100},
         {"only line breaks", "\r\n\r\n\n", 100},
-        {"one group", chars.substr(0, 4), 100},
-        {"not a multiple of four", chars.substr(0, 43), 100},
-        {"one character too many", chars + "A", 100},
         {"room one short", chars, 32},
+        {"a cut group needs a whole group's room", chars.substr(0, 41), 30},
+        {"negative room", chars, -5},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : refused) {
         Bytes out;
         Bytes in(c.text.begin(), c.text.end());
         const Bytes before = in;
-        out.assign(size_t(c.room) + 1, 0xEE);
+        const size_t room = size_t(std::max(c.room, 0));
+        out.assign(room + 1, 0xEE);
         EXPECT_EQ(vmr_dcob(in.data(), int32_t(in.size()), out.data(), c.room), -1) << c.what;
         EXPECT_EQ(in, before) << c.what << ": input left as it was";
-        EXPECT_EQ(std::count(out.begin(), out.end(), 0xEE), c.room + 1) << c.what << ": nothing written";
+        EXPECT_EQ(size_t(std::count(out.begin(), out.end(), 0xEE)), room + 1) << c.what << ": nothing written";
+    }
+
+    // Any other content, however short or cut: the trailer's length, written within the
+    // room of 3 bytes per started group of 4 characters.
+    const std::string foreign = "  ,=+/\t\x01\xFF";
+    std::vector<std::string> texts = {chars.substr(0, 4), chars.substr(0, 43), chars + "A", foreign};
+    for (size_t n = 1; n <= 12; ++n) texts.push_back(chars.substr(0, n));
+    for (size_t n = 1; n <= 9; ++n) texts.push_back(foreign.substr(0, n));
+    for (uint32_t seed = 1; seed <= 40; ++seed) {  // runs of alphabet characters, as a wrong key sees them
+        const Bytes r = RandomBytes(1 + seed * 7, seed);
+        std::string run;
+        for (uint8_t b : r) run += char(vmr::ArmourAlphabet[b % 64]);
+        texts.push_back(run);
+    }
+    for (const std::string& text : texts) {
+        const int32_t room = int32_t((text.size() + 3) / 4 * 3);
+        Bytes out;
+        const int32_t n = Unarmour(text, out, room);
+        EXPECT_EQ(n, TrailerLength(text)) << text.size() << " characters";
+        EXPECT_LE(n, room - 3);
+        EXPECT_GE(n, room - 258);
     }
     Bytes out;
     EXPECT_EQ(Unarmour(chars, out, 33), 30);

@@ -26,6 +26,7 @@ void CodecTest::LoadLibraryAndCatalogue()
 void CodecTest::SetUp()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    LanguageIndex = LanguageEnglish;
     scripted = std::make_unique<ScriptedDesktop>();
     folder = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(folder->isValid());

@@ -113,9 +113,9 @@ protected:
 TEST_F(EncDecMsgTest, CatalogueHoldsEveryTextTheCodecShows)
 {
     for (int n : {13, 14, 15, 41, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 64, 76, 82, 83,
-                  84, 85, 86, 88, 92, 118, 146, 147, 148, 152, 153, 154, 155, 156, 157, 158, 159,
+                  84, 85, 86, 88, 92, 118, 146, 147, 148, 152, 155, 156, 157, 158, 159,
                   160, 177, 178, 179, 213, 340, 341, 342, 356, 357, 358, 359, 370, 371, 400, 401,
-                  404})
+                  404, 410})
         EXPECT_FALSE(GetText(n).isEmpty()) << n;
 }
 
@@ -284,6 +284,11 @@ TEST_F(EncDecMsgTest, CharactersOutsideWindows1252AreRefusedAndNamed)
     EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
     ExpectOnly(GetText(404).arg(name), MsgIcon::Exclamation, GetText(51));
 
+    // A tab would end the name inside the envelope: refused, even for a slot filled by hand.
+    sender.files[0] = MakeFile("a\tb.txt", "abc");
+    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    ExpectOnly(GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009")), MsgIcon::Exclamation, GetText(51));
+
     sender.files[0].clear();
     ASSERT_GT(Send(), 0);
     ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
@@ -381,23 +386,49 @@ TEST_F(EncDecMsgTest, ANewMessageReplacesTheSlotsOfTheLastButAFailedOneKeepsThem
     }
 }
 
-TEST_F(EncDecMsgTest, WrongKeyFindsTheBlockButDecryptsNothing)
+TEST_F(EncDecMsgTest, AWrongKeyAsksToCheckTheKeyAndTheCopyInBothLanguages)
 {
-    sender.shownText = PatternText(3000);
-    ASSERT_GT(Send(), 0);
-    receiver.keyEntry = QStringLiteral("Ben \u00ab2026-02-01\u00bb An entirely different key text");
-    receiver.shownText = "before";
-    EXPECT_FALSE(Receive(QString::fromLatin1(ArmouredText)));
-    // The wrong alphabet yields wrong bytes: unarmouring or decryption refuses them.
-    const ShownMessage m = OnlyMessage();
-    EXPECT_EQ(m.icon, MsgIcon::Exclamation);
-    EXPECT_EQ(m.title, GetText(13));
-    const std::map<QString, QString> stored = {{GetText(158), GetText(159)}, {GetText(76), GetText(76)},
-                                               {GetText(153), GetText(153)}, {GetText(154), GetText(154)},
-                                               {GetText(155), GetText(155)}};
-    ASSERT_TRUE(stored.count(m.text)) << m.text.toStdString();
-    EXPECT_EQ(receiver.test.strTestErrMsg, stored.at(m.text));
-    EXPECT_EQ(receiver.shownText, "before");
+    // Messages of every size; an empty text needs a file to be a message at all.
+    const struct { qsizetype textLength; QByteArray file; } messages[] = {
+        {0, "abc"}, {40, {}}, {1000, {}}, {100000, {}}};
+    const QString wrongKeys[] = {
+        QStringLiteral("Ben \u00ab2026-02-01\u00bb An entirely different key text"),
+        QStringLiteral("Carl \u00ab2026-03-01\u00bb Correct horse battery stapler"),
+        QStringLiteral("Dora \u00ab2026-04-01\u00bb 0123456789 abcdefghij"),
+        QStringLiteral("Emil \u00ab2026-05-01\u00bb Qwertz uiop\u00fc asdfghjkl\u00f6"),
+        QStringLiteral("Fina \u00ab2026-06-01\u00bb ZZZZ ZZZZ ZZZZ ZZZZ"),
+        QStringLiteral("Gert \u00ab2026-07-01\u00bb correct horse battery staple!"),
+    };
+    for (const auto& message : messages) {
+        sender.shownText = PatternText(message.textLength);
+        sender.files = {};
+        if (!message.file.isEmpty())
+            sender.files[0] = MakeFile(QStringLiteral("a.txt"), message.file);
+        ASSERT_GT(Send(), 0) << message.textLength;
+        const QString armour = QString::fromLatin1(ArmouredText);
+        for (int16_t language : {LanguageEnglish, LanguageGerman}) {
+            LanguageIndex = language;
+            for (const QString& wrongKey : wrongKeys) {
+                SCOPED_TRACE(testing::Message() << message.textLength << " characters, language "
+                                                << language << ", " << wrongKey.toStdString());
+                receiver = RecordingWindow{};
+                receiver.keyEntry = wrongKey;
+                receiver.shownText = "before";
+                EXPECT_FALSE(Receive(armour));
+                ExpectOnly(GetText(158), MsgIcon::Exclamation, GetText(13));
+                EXPECT_EQ(receiver.test.strTestErrMsg, GetText(159));
+                EXPECT_EQ(receiver.shownText, "before");
+                EXPECT_TRUE(receiver.files[0].isEmpty());
+            }
+        }
+        LanguageIndex = LanguageEnglish;
+        receiver = RecordingWindow{};
+        receiver.keyEntry = TestEntry;
+        ASSERT_TRUE(Receive(armour)) << message.textLength;
+        EXPECT_EQ(receiver.shownText, sender.shownText);
+        EXPECT_EQ(AttachedFileData[0], message.file);
+        EXPECT_TRUE(scripted->shown.empty());
+    }
 }
 
 TEST_F(EncDecMsgTest, AnyClipboardContentEndsInAMessage)
@@ -423,17 +454,15 @@ TEST_F(EncDecMsgTest, AnyClipboardContentEndsInAMessage)
 
 TEST_F(EncDecMsgTest, ArmourOfNoMessageIsRefusedWhateverItsLength)
 {
-    // Runs of armour characters that are no message, of every length modulo 4.
-    const std::set<QString> refusals = {GetText(76), GetText(153), GetText(154), GetText(155), GetText(158)};
+    // Runs of armour characters that are no message, of every length modulo 4: a damaged
+    // or incomplete copy, whatever its trailer happens to say.
     for (int length : {300, 301, 302, 303, 4000, 150000}) {
         SCOPED_TRACE(length);
         receiver.shownText = "before";
         EXPECT_FALSE(Receive(QStringLiteral("Ab1.").repeated(length / 4 + 1).left(length)));
-        const ShownMessage m = OnlyMessage();
-        EXPECT_TRUE(refusals.count(m.text)) << m.text.toStdString();
-        EXPECT_EQ(m.title, GetText(13));
+        ExpectOnly(GetText(158), MsgIcon::Exclamation, GetText(13));
+        EXPECT_EQ(receiver.test.strTestErrMsg, GetText(159));
         EXPECT_EQ(receiver.shownText, "before");
-        scripted->shown.clear();
     }
 }
 

@@ -3,10 +3,13 @@
 #include "CodecFixture.h"
 
 #include "codec/EncDecMsg.h"
+#include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "codec/frmTest.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
+#include "support/Cp1252.h"
 #include "shell/frmMain.h"
 #include "support/AtomicFileFaults.h"
 
@@ -25,6 +28,21 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// Every printable Windows-1252 character, with tabs, no-break spaces and soft hyphens
+// between lines that end in CR LF.
+QByteArray EveryPrintableCp1252Byte()
+{
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            continue;
+        bytes += char(b);
+        if (b % 32 == 31)
+            bytes += "\t\xA0\xAD\r\n";
+    }
+    return bytes + "\r\n\tend";
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -273,7 +291,8 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
     ASSERT_EQ(scripted->fileDialogs.size(), 1u);
     EXPECT_EQ(scripted->fileDialogs[0].caption, GetText(47));
     EXPECT_FALSE(scripted->fileDialogs[0].save);
-    EXPECT_TRUE(scripted->fileDialogs[0].filter.contains("*.*"));
+    // "*": files without an extension (README, notes) are offered too.
+    EXPECT_EQ(scripted->fileDialogs[0].filter, GetText(48) + " (*)");
 
     Append(1, over);
     ExpectOnly(over + " " + GetText(49) + ": 101 KB" + CrLf + CrLf + GetText(57) + " 102,400 bytes (100 KB).",
@@ -297,6 +316,30 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
     EXPECT_EQ(w->lblFilesize[0]->text(), "");
     EXPECT_FALSE(w->lblFilesize[0]->isHidden());
     EXPECT_TRUE(w->cmdClearFile[0]->isHidden());
+}
+
+TEST_F(MessageCommandsTest, AppendRefusesANameTheMessageCannotCarryAndNamesTheCharacter)
+{
+    struct Case { QString name; QString message; } cases[] = {
+        {"a\tb.txt", GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009"))},
+        {"two\nlines.txt", GetText(410).arg(QStringLiteral("two\nlines.txt"), QStringLiteral("U+000A"))},
+        {"esc\x1b.txt", GetText(410).arg(QStringLiteral("esc\x1b.txt"), QStringLiteral("U+001B"))},
+        {"del\x7f.txt", GetText(410).arg(QStringLiteral("del\x7f.txt"), QStringLiteral("U+007F"))},
+        {QString::fromUtf16(u"c1\u0081.txt"), GetText(410).arg(QString::fromUtf16(u"c1\u0081.txt"), QStringLiteral("U+0081"))},
+        {QString::fromUtf16(u"\u65e5\u672c.txt"), GetText(404).arg(QString::fromUtf16(u"\u65e5\u672c.txt"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Append(1, MakeFile(c.name, "abc"));
+        ExpectOnly(c.message, MsgIcon::Exclamation, GetText(51));
+        EXPECT_EQ(w->txbFile[1]->text(), "");
+        EXPECT_TRUE(w->cmdClearFile[1]->isHidden());
+    }
+    // Names of Windows-1252 letters and punctuation are carried.
+    const QString fine = MakeFile(QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac & co.txt"), "abc");
+    Append(1, fine);
+    EXPECT_TRUE(scripted->shown.empty());
+    EXPECT_EQ(w->txbFile[1]->text(), fine);
 }
 
 TEST_F(MessageCommandsTest, SaveWritesTheReceivedFileAtomically)
@@ -381,6 +424,21 @@ TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
     EXPECT_EQ(scripted->fileDialogs.back().dir, QDir::current().filePath("job"));
 }
 
+TEST_F(MessageCommandsTest, TheClipboardLabelFollowsEveryChangeOfTheClipboard)
+{
+    // Another program copies: line breaks count as CR LF, as in the text box's label.
+    struct Case { QString clip; QString label; } const cases[] = {
+        {"one\ntwo", InsertCount(GetText(27), 8)},
+        {"one\r\ntwo", InsertCount(GetText(27), 8)},
+        {"x", GetText(26)},
+        {"", GetText(213)},
+    };
+    for (const Case& c : cases) {
+        scripted->setClipboard(c.clip);
+        EXPECT_EQ(w->lblClipboard->text(), c.label) << c.clip.toStdString();
+    }
+}
+
 TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
 {
     scripted->clipboard = "pasted\ttext";
@@ -398,4 +456,69 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     ASSERT_EQ(scripted->modalShown.size(), 1u);
     EXPECT_EQ(scripted->modalShown[0], "frmTest");
     EXPECT_FALSE(w->testWindow()->blnTest);
+}
+
+// What a peer receives is exactly what the text box holds: CR LF line breaks and every
+// Windows-1252 character, also after the text has been put aside by mode switches.
+TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches)
+{
+    const QByteArray bytes = EveryPrintableCp1252Byte();
+    const QString text = fromCp1252(bytes);
+    SetTextboxText(w->txbText, text);
+
+    w->optDecrypt->setChecked(true);
+    w->optEncrypt->setChecked(true);
+    ASSERT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+
+    EncryptThroughWindow();
+    EXPECT_TRUE(EnvelopeText.startsWith(EnvelopeStart(bytes)));
+    const QString armour = scripted->clipboard;
+
+    w->optDecrypt->setChecked(true);
+    SetTextboxText(w->txbText, {});
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+    w->optEncrypt->setChecked(true);
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the draft, kept
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the received text, kept
+}
+
+// A peer's envelope, built here from bytes, shows its text with the count the label gives.
+TEST_F(MessageCommandsTest, APeersEnvelopeFillsTheTextBoxWithTheCountTheLabelShows)
+{
+    const QByteArray bytes = EveryPrintableCp1252Byte();
+    EnvelopeText = EnvelopeStart(bytes);
+    EnvelopeFinish(EnvelopeText);
+    SelfTestLink noTest;
+    ASSERT_GT(EncryptAndArmour(TestCipherKey(), noTest), 0);
+    scripted->clipboard = QString::fromLatin1(ArmouredText);
+
+    w->optDecrypt->setChecked(true);
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
+    w->UpdateTextboxLabel();
+    EXPECT_EQ(w->lblTextbox->text(), InsertCount(GetText(12), bytes.size()));
+}
+
+// Each mode's size captions stay with its slots.
+TEST_F(MessageCommandsTest, EachModeKeepsItsOwnSizeCaptions)
+{
+    Append(0, MakeFile("big.bin", QByteArray(9000, 'b')));
+    EncryptThroughWindow();
+    const QString armour = scripted->clipboard;
+    w->cmdClearFile[0]->click();
+    Append(0, MakeFile("small.bin", "s"));
+
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(w->lblFilesize[0]->text(), "");
+    scripted->clipboard = armour;
+    w->cmdDecryptMessage->click();
+    EXPECT_EQ(w->lblFilesize[0]->text(), "9 KB");
+
+    w->optEncrypt->setChecked(true);
+    EXPECT_EQ(w->txbFile[0]->text(), QDir(folder->path()).filePath("small.bin"));
+    EXPECT_EQ(w->lblFilesize[0]->text(), "1 KB");
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(w->lblFilesize[0]->text(), "9 KB");
 }

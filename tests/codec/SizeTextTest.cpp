@@ -1,13 +1,23 @@
-// Size texts in an English locale.
+// Size texts follow the language of the program's texts, whatever the desktop's locale.
 #include "codec/SizeText.h"
+#include "shell/ProgramText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 class SizeText : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    void SetUp() override
+    {
+        // A desktop locale unlike both languages shows that it plays no part.
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+        LanguageIndex = LanguageEnglish;
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        LanguageIndex = LanguageEnglish;
+    }
 };
 
 TEST_F(SizeText, KilobytesAreRoundedUp)
@@ -29,8 +39,10 @@ TEST_F(SizeText, BytesWithThousandsSeparatorAndChosenCase)
     EXPECT_EQ(FormatSizeBothUnits(102401, true), "102,401 Bytes (101 KB)");
 }
 
-TEST_F(SizeText, GermanLocaleUsesItsOwnSeparator)
+TEST_F(SizeText, GermanTextsGroupTheGermanWay)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(FormatSizeBothUnits(102401, false), "102.401 bytes (101 KB)");
+    LanguageIndex = LanguageGerman;
+    EXPECT_EQ(FormatSizeBothUnits(102400, true), "102.400 Bytes (100 KB)");
+    EXPECT_EQ(FormatKilobytes(1024 * 1024 * 1024), "1.048.576 KB");
+    EXPECT_EQ(InsertCount(QStringLiteral("2 Zeichen"), 207321), "207.321 Zeichen");
 }

@@ -15,8 +15,9 @@ protected:
     {
         if (QFile::exists(main->strStoredKeysFile))
             desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
-        answerKey(MasterKey);
+        answerMasterKeyToStore(MasterKey);
         main->cmdEncryptStoredKeys_Click();
+        desk.modalActions.clear();
     }
     void fetch()
     {

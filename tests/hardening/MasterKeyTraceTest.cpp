@@ -181,13 +181,16 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
 
     setList(entries);
     typeMasterKeyAtNextPrompt();
+    typeMasterKeyAtNextPrompt(); // a new keyfile: the master key is asked twice
     main->cmdEncryptStoredKeys_Click();
+    ASSERT_TRUE(desk.modalActions.empty());
     ASSERT_FALSE(main->blnKeyListNotStored);
     typeMasterKeyAtNextPrompt();
     main->cmdDecryptStoredKeys_Click();
     ASSERT_EQ(list().size(), entries.size());
     EXPECT_TRUE(keyFrom().strMasterKeyAsInput.isEmpty());
     EXPECT_TRUE(keyFrom().strKeyDigest.isEmpty());
+    EXPECT_TRUE(keyFrom().MasterKeyInUseDigest.isEmpty());
     EXPECT_EQ(keyFrom().intKeyChecksum, 0);
     EXPECT_EQ(keyboard().lblChecksumIs->text(), "");
 

@@ -69,6 +69,7 @@ TEST_F(KeyEditing, AddToAnEmptyListOffersToFetchTheKeyfileFirst)
 TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
 {
     setList(three, 2);
+    main->KeyListMatchesKeyfile(three);  // as fetched
     main->cmdDeleteKeyShown_Click();
     EXPECT_EQ(main->cboKeys->currentIndex(), 1); // the new last entry
     main->cmdDeleteKeyShown_Click();
@@ -86,7 +87,7 @@ TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
     // Each undo puts its entry on top: the last deleted (c, the first to go) ends up first.
     EXPECT_EQ(list(), std::vector<ListEntry>({three[2], three[1], three[0]}));
     EXPECT_EQ(main->cboKeys->currentIndex(), 0);
-    EXPECT_FALSE(main->blnKeyListNotStored); // nothing deleted remains
+    EXPECT_FALSE(main->blnKeyListNotStored); // the keyfile's entries again, in another order
 
     desk.shown.clear();
     main->cmdUndoLastDeletion_Click();
@@ -189,6 +190,23 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
         main->cmdKeyDetails_Click();
         EXPECT_EQ(desk.modalShown.back(), "frmKeyDetails");
     }
+}
+
+TEST_F(KeyEditing, DetailsWithNoEntrySelectedShowEmptyFields)
+{
+    setList({{"ann \u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2454161}}, 0);
+    // A selected entry first, so stale values would show.
+    main->cmdKeyDetails_Click();
+    main->cboKeys->setCurrentIndex(-1);
+    desk.modalActions.push_back([](QDialog& d) {
+        auto& w = dynamic_cast<frmKeyDetails&>(d);
+        for (QLabel* field : {w.lblTarget[1], w.lblDate[1], w.lblKey[1], w.lblNumChars[1],
+                              w.lblChecksum[1], w.lblKeyAddedOn[1]})
+            EXPECT_EQ(field->text(), QString()) << field->objectName().toStdString();
+        return 0;
+    });
+    main->cmdKeyDetails_Click();
+    EXPECT_EQ(desk.modalShown.size(), 2u);
 }
 
 TEST_F(KeyEditing, KeyWindowsTakeTheirCaptionsFromTheCatalogue)

@@ -195,6 +195,25 @@ TEST_F(KeyEntryDialog, ConcealShowsStars)
     });
 }
 
+TEST_F(KeyEntryDialog, TheMasterKeyStartsConcealedAndCorrespondentsKeysAsLastChosen)
+{
+    auto echoOnOpening = [&](bool storing, bool fetching, bool clickConceal) {
+        QLineEdit::EchoMode shown{};
+        showIn(*this, storing, fetching, [&](frmKeyboardWithDisplay& k) {
+            shown = k.txbKey->echoMode();
+            EXPECT_EQ(k.chkConcealChars->isChecked(), shown == QLineEdit::Password);
+            if (clickConceal)
+                k.chkConcealChars->click();
+        });
+        return shown;
+    };
+    EXPECT_EQ(echoOnOpening(false, false, true), QLineEdit::Normal);  // add mode: in clear at first
+    EXPECT_EQ(echoOnOpening(true, false, true), QLineEdit::Password); // revealed here, for now only
+    EXPECT_EQ(echoOnOpening(false, true, false), QLineEdit::Password);
+    EXPECT_EQ(echoOnOpening(false, false, true), QLineEdit::Password); // the add-mode choice stays
+    EXPECT_EQ(echoOnOpening(false, false, false), QLineEdit::Normal);
+}
+
 TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
 {
     struct Case {

@@ -71,9 +71,12 @@ TEST(ExtendedReducedKey, KeyWithoutCharactersCannotBeStretched)
 
 TEST(KeyChecksum, WorkedExampleABC)
 {
-    QByteArray digest;
+    KeyDigest digest;
     EXPECT_EQ(KeyChecksum(u"ABC", &digest), 7498);
-    EXPECT_EQ(digest.toHex(), "902fbdd2b1df0c4f70b4a5d23525e932");
+    const unsigned char expected[KeyDigest::Size] = {0x90, 0x2f, 0xbd, 0xd2, 0xb1, 0xdf, 0x0c, 0x4f,
+                                                     0x70, 0xb4, 0xa5, 0xd2, 0x35, 0x25, 0xe9, 0x32};
+    for (size_t i = 0; i < KeyDigest::Size; ++i)
+        EXPECT_EQ(digest[i], expected[i]) << i;
 }
 
 TEST(KeyChecksum, SpellingsOfOneKeyAgreeAndEveryChecksumIsFourDigits)

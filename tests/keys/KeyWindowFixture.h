@@ -79,6 +79,14 @@ protected:
         });
     }
 
+    // The master key for storing, and again for the second prompt where there is one
+    // (the caller drops the answer left over when there is none).
+    void answerMasterKeyToStore(const QString& key, bool erase = false)
+    {
+        answerKey(key, erase);
+        answerKey(key, erase);
+    }
+
     // The next key dialog is left with Cancel.
     void cancelKey(bool erase = false)
     {

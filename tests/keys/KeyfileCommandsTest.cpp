@@ -3,6 +3,7 @@
 #include "codec/CodecStrings.h"
 #include "codec/CryptData.h"
 #include "keys/KeyRules.h"
+#include "keys/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
 #include "keys/KeyfileText.h"
 #include "outside/Vmr.h"
@@ -12,7 +13,12 @@
 #include <QPlainTextEdit>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,13 +28,15 @@ protected:
                                           {"\u00ab2026-02-02\u00bb \u00e9t\u00e9 \u20ac\u20ac\u20ac\u20ac qrst uvwx yz", -5},
                                           {"bob \u00ab\u00bb 1234 5678 9012 3456", 0}};
 
-    // Stores the list under key, answering Yes to any overwrite question.
+    // Stores the list under key, answering Yes to any overwrite question and typing the
+    // key again when asked.
     void store(const QString& key, bool erase = false)
     {
         if (QFile::exists(main->strStoredKeysFile))
             desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
-        answerKey(key, erase);
+        answerMasterKeyToStore(key, erase);
         main->cmdEncryptStoredKeys_Click();
+        desk.modalActions.clear();
     }
 
     // The cipher library's own ciphertext of a plaintext under a typed master key.
@@ -131,6 +139,28 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
                 GetText(13));
 }
 
+TEST_F(KeyfileCommands, AFileFarLargerThanAnyKeyfileIsNotRead)
+{
+    setList(three, 1);
+    QFile file(main->strStoredKeysFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(MaxKeyfileSize + 1));  // sparse: no disk needed
+    file.close();
+    desk.answers = {MsgAnswer::Yes};
+    answerKey(MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(desk.shown.size(), 2u);
+    expectShown(1, GetText(411).arg(main->strStoredKeysFile).arg(16), MsgIcon::Exclamation, MsgButtons::Ok,
+                GetText(13));
+    EXPECT_EQ(list(), three);
+
+    // At the limit it is read, and the cipher tells what it is.
+    ASSERT_TRUE(file.resize(MaxKeyfileSize));
+    QByteArray content;
+    EXPECT_EQ(ReadKeyfileBytes(main->strStoredKeysFile, content), QString());
+    EXPECT_EQ(content.size(), MaxKeyfileSize);
+}
+
 TEST_F(KeyfileCommands, EitherOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
 {
     setList(three);
@@ -150,6 +180,69 @@ TEST_F(KeyfileCommands, EitherOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
         EXPECT_TRUE(desk.modalShown.empty());
         EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
         EXPECT_TRUE(main->blnKeyListNotStored);
+    }
+}
+
+TEST_F(KeyfileCommands, ANewOrChangedMasterKeyIsAskedTwice)
+{
+    setList(three);
+    // Each prompt: what the dialog says above the key box, and whether the key is hidden.
+    std::vector<std::pair<QString, bool>> prompts;
+    auto typeKey = [&](const QString& key) {
+        desk.modalActions.push_back([&prompts, key](QDialog& d) {
+            auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+            prompts.emplace_back(k.lblTarget->text(), k.txbKey->echoMode() == QLineEdit::Password);
+            k.txbKey->setText(key);
+            k.cmdYes->click();
+            return 1;
+        });
+    };
+
+    // A typo in the second prompt stores nothing and says why.
+    typeKey(MasterKey);
+    typeKey(MasterKey + "x");
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(desk.shown.size(), 1u);
+    expectShown(0, GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+    const std::vector<std::pair<QString, bool>> firstAndRepeat = {{GetText(125), true}, {GetText(430), true}};
+    EXPECT_EQ(prompts, firstAndRepeat);
+
+    // Cancelling the second prompt stores nothing and says nothing.
+    desk.shown.clear();
+    typeKey(MasterKey);
+    cancelKey();
+    main->cmdEncryptStoredKeys_Click();
+    EXPECT_TRUE(desk.shown.empty());
+    EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
+
+    // The same key twice (case and spaces do not count) stores the list.
+    typeKey(MasterKey);
+    typeKey(MasterKey.toUpper().remove(u' '));
+    main->cmdEncryptStoredKeys_Click();
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey), KeyListPlaintext(three));
+    EXPECT_TRUE(desk.modalActions.empty());
+
+    // Under the key it was stored or fetched with, the list is stored after one prompt;
+    // under another key it is asked twice again.
+    const struct { bool fetchFirst; QString key; size_t prompts; } cases[] = {
+        {false, MasterKey, 1}, {true, MasterKey, 1}, {false, "another master key 12345", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        if (c.fetchFirst) {
+            desk.answers.push_back(MsgAnswer::Yes);
+            answerKey(MasterKey);
+            main->cmdDecryptStoredKeys_Click();
+        }
+        prompts.clear();
+        desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
+        typeKey(c.key);
+        typeKey(c.key);
+        main->cmdEncryptStoredKeys_Click();
+        EXPECT_EQ(prompts.size(), c.prompts);
+        EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), c.key), KeyListPlaintext(three));
+        desk.modalActions.clear();
     }
 }
 
@@ -180,10 +273,11 @@ TEST_F(KeyfileCommands, TheMasterKeyIsOfferedAgainUntilTheUserErasesIt)
     answerKey(MasterKey);
     desk.answers = {MsgAnswer::Yes};
     main->cmdDecryptStoredKeys_Click();
-    ASSERT_EQ(prefills.size(), 3u);
+    ASSERT_EQ(prefills.size(), 4u); // the first store asks twice, the second box starts empty
     EXPECT_EQ(prefills[0], "");
-    EXPECT_EQ(prefills[1], MasterKey);
-    EXPECT_EQ(prefills[2], "");
+    EXPECT_EQ(prefills[1], "");
+    EXPECT_EQ(prefills[2], MasterKey);
+    EXPECT_EQ(prefills[3], "");
     EXPECT_EQ(list(), three);
 
     // Leaving the dialog without a key still honours the erase tick.
@@ -289,9 +383,10 @@ TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLoc
     setList(three);
     auto keepLocation = [](QDialog&) { return 0; }; // the location dialog comes first, once
     desk.modalActions.push_back(keepLocation);
-    answerKey(MasterKey);
+    answerMasterKeyToStore(MasterKey); // a new keyfile: the key is asked twice
     main->cmdEncryptStoredKeys_Click();
-    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay",
+                                                     "frmKeyboardWithDisplay"}));
 
     desk.modalShown.clear();
     desk.modalActions.push_back(keepLocation);
@@ -343,7 +438,7 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     setList(three);
     main->blnKeyListNotStored = true;
     desk.answers = {MsgAnswer::Yes};
-    answerKey(MasterKey);
+    answerMasterKeyToStore(MasterKey);
     main->cmdQuit_Click();
     EXPECT_FALSE(desk.ended);
     EXPECT_FALSE(main->blnKeyListNotStored);
@@ -356,9 +451,118 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     EXPECT_EQ(desk.shown.size(), asked);
 }
 
+// What the user does after a store of A and B; the flag must say whether the list still
+// differs from the keyfile, whatever an undo took back.
+TEST_F(KeyfileCommands, AnUndoLeavesTheListMarkedWhileAnyOtherChangeSinceTheLastStoreOrFetchRemains)
+{
+    enum Step { AddC, DeleteA, DeleteB, DeleteC, Undo, Store, Fetch, ChangePath };
+    const std::vector<ListEntry> ab = {three[0], three[2]};
+    const QString c = "c \u00ab2026-03-03\u00bb cccc dddd eeee ffff";
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool notStored;
+    };
+    const Case cases[] = {
+        {"add, delete, undo", {AddC, DeleteB, Undo}, true},
+        {"delete, add, undo", {DeleteB, AddC, Undo}, true},
+        {"an added key deleted and taken back", {AddC, DeleteC, Undo}, true},
+        {"delete, undo", {DeleteB, Undo}, false},
+        {"two deletions, two undos", {DeleteA, DeleteB, Undo, Undo}, false},
+        {"a deletion stored, then taken back", {DeleteB, Store, Undo}, true},
+        {"an addition stored, then delete and undo", {AddC, Store, DeleteB, Undo}, false},
+        {"new keyfile path, delete, undo", {ChangePath, DeleteB, Undo}, true},
+        {"new keyfile path stored, delete, undo", {ChangePath, Store, DeleteB, Undo}, false},
+        {"fetched again, delete, undo", {AddC, Fetch, DeleteA, Undo}, false},
+    };
+    int run = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        main->strStoredKeysFile = dir.filePath(QString("vmr%1.dat").arg(++run));
+        setList(ab);
+        store(MasterKey);
+        ASSERT_FALSE(main->blnKeyListNotStored);
+        auto select = [&](const QString& text) {
+            main->cboKeys->setCurrentIndex(main->cboKeys->findText(text));
+            ASSERT_GE(main->cboKeys->currentIndex(), 0);
+        };
+        for (Step step : k.steps) {
+            switch (step) {
+            case AddC:
+                answerKey("cccc dddd eeee ffff", false, "c", "2026-03-03");
+                main->cmdAddKey_Click();
+                ASSERT_GE(main->cboKeys->findText(c), 0);
+                break;
+            case DeleteA: select(ab[0].text); main->cmdDeleteKeyShown_Click(); break;
+            case DeleteB: select(ab[1].text); main->cmdDeleteKeyShown_Click(); break;
+            case DeleteC: select(c); main->cmdDeleteKeyShown_Click(); break;
+            case Undo: main->cmdUndoLastDeletion_Click(); break;
+            case Store: store(MasterKey); break;
+            case Fetch:
+                desk.answers.push_back(MsgAnswer::Yes);
+                answerKey(MasterKey);
+                main->cmdDecryptStoredKeys_Click();
+                break;
+            case ChangePath:
+                desk.fileNames = {main->strStoredKeysFile + ".moved"};
+                desk.answers.insert(desk.answers.end(), {MsgAnswer::Yes, MsgAnswer::No});
+                keyfilePathWindow().cmdChangeKFP_Click();
+                break;
+            }
+        }
+        EXPECT_TRUE(desk.answers.empty());
+        EXPECT_EQ(main->blnKeyListNotStored, k.notStored);
+
+        // Quit asks to store exactly when something would otherwise be lost.
+        desk.shown.clear();
+        desk.answers = {MsgAnswer::Cancel};
+        main->cmdQuit_Click();
+        EXPECT_EQ(desk.shown.size(), k.notStored ? 1u : 0u);
+        desk.answers.clear();
+        desk.ended = false;
+        InitUndoBuffer();
+    }
+}
+
 } // namespace
 
 namespace {
+
+// Reads the keyfile with the address space kept just above what the process already uses;
+// the exit code tells whether the reader reported running out of memory.
+int ReadWithMemoryAlmostExhausted(const QString& path)
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 4 * 1024 * 1024;
+    const rlimit limit{room, room};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    QByteArray content;
+    const QString result = ReadKeyfileBytes(path, content);
+    return result == GetText(39) && content.isEmpty() ? 0 : 1;
+}
+
+// Running out of memory while reading is told as such, not an end of the program.
+TEST(ReadKeyfileBytesDeathTest, RunningOutOfMemoryIsReported)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("vmr.dat");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(12 * 1024 * 1024));
+    file.close();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ReadWithMemoryAlmostExhausted(path)), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(KeyfileErrorText, EachLibraryCodeHasItsText)
 {

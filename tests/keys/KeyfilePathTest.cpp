@@ -1,9 +1,13 @@
 #include "KeyWindowFixture.h"
 
 #include "keys/KeyWindows.h"
+#include "shell/Language.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,30 @@ TEST_F(KeyfilePath, ActivationShowsThePathAndWhetherAKeyfileIsThere)
     });
     // Closing keeps the path and writes it to the parameters file.
     EXPECT_EQ(parametersLine1(), "\"" + main->strStoredKeysFile + "\"");
+}
+
+TEST_F(KeyfilePath, EnterKeepsThePathShown)
+{
+    inDialog([](frmSpecifyKeyfilePath& w) {
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(parametersLine1(), "\"" + main->strStoredKeysFile + "\"");
+}
+
+TEST_F(KeyfilePath, TheChooserOpensInTheFolderChosenLastAndLeavesTheReplaceQuestionToTheProgram)
+{
+    const QString savedKeyPath = SettingsKeyPath;
+    SettingsKeyPath = "VelmoraTest\\KeyfileFolder";
+    QDir(dir.path()).mkdir("elsewhere");
+    desk.fileNames = {dir.filePath("elsewhere") + "/keys.dat"};
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); }); // cancelled
+    SettingsKeyPath = savedKeyPath;
+    ASSERT_EQ(desk.fileDialogs.size(), 2u);
+    EXPECT_TRUE(desk.fileDialogs[0].save);
+    EXPECT_FALSE(desk.fileDialogs[0].confirmOverwrite);
+    EXPECT_EQ(desk.fileDialogs[1].dir, dir.filePath("elsewhere"));
 }
 
 TEST_F(KeyfilePath, ChangeIntoAMissingFolderIsRefused)
@@ -113,6 +141,94 @@ TEST_F(KeyfilePath, NoToTheCopyStillSwitchesToTheNewPath)
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(fileBytes(old), "keyfile bytes");
     EXPECT_TRUE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, TheSameFileReachedByAnotherPathIsTheSamePathAndNeverDeleted)
+{
+    // The keyfile in a folder D, and a symlink L to D beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("D"));
+    ASSERT_TRUE(QFile::link(dir.filePath("D"), dir.filePath("L")));
+    const QString keyfile = dir.filePath("D/vmr.dat");
+    struct Case {
+        const char* what;
+        bool keyfileThere;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"through the symlinked folder", true, dir.filePath("L/vmr.dat")},
+        {"through the symlinked folder, no keyfile yet", false, dir.filePath("L/vmr.dat")},
+        {"with a dot and a doubled slash", true, dir.filePath("D/./") + "/vmr.dat"},
+        {"a symlink to the file itself", true, dir.filePath("alias.dat")},
+        {"a hard link to the file", true, dir.filePath("hard.dat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(keyfile);
+        QFile::remove(dir.filePath("alias.dat"));
+        QFile::remove(dir.filePath("hard.dat"));
+        if (c.keyfileThere) {
+            writeFile(keyfile, "the only keyfile");
+            ASSERT_TRUE(QFile::link(keyfile, dir.filePath("alias.dat")));
+            ASSERT_EQ(::link(QFile::encodeName(keyfile).constData(), QFile::encodeName(dir.filePath("hard.dat")).constData()), 0);
+        }
+        main->strStoredKeysFile = keyfile;
+        main->blnKeyListNotStored = false;
+        desk.shown.clear();
+        desk.fileNames = {c.chosen};
+        desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // were the copy and the deletion asked
+        inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+
+        ASSERT_EQ(desk.shown.size(), 1u);
+        expectShown(0, GetText(360), MsgIcon::Information, MsgButtons::Ok, GetText(361));
+        EXPECT_EQ(main->strStoredKeysFile, keyfile);
+        EXPECT_FALSE(main->blnKeyListNotStored);
+        if (c.keyfileThere)
+            EXPECT_EQ(fileBytes(keyfile), "the only keyfile");
+    }
+}
+
+TEST_F(KeyfilePath, TheOldKeyfileStaysWhenTheCopyDoesNotReadBackTheSame)
+{
+    const QString old = main->strStoredKeysFile;
+    writeFile(old, "keyfile bytes");
+    const QString moved = dir.filePath("moved.dat");
+    desk.fileNames = {moved};
+    desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    // While the user is asked about the deletion, the copy changes (another program, a
+    // failing disk).
+    desk.whileShown = [&](const ShownMessage& m) {
+        if (m.title == GetText(369))
+            writeFile(moved, "keyfile bytez");
+    };
+    inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+
+    ASSERT_EQ(desk.shown.size(), 3u);
+    expectShown(2, GetText(413) + CrLf + old, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    EXPECT_EQ(fileBytes(old), "keyfile bytes");
+    EXPECT_EQ(main->strStoredKeysFile, moved);
+    EXPECT_TRUE(main->blnKeyListNotStored);
+}
+
+TEST_F(KeyfilePath, APathWithAControlCharacterIsRefusedWhenChosen)
+{
+    const QString old = main->strStoredKeysFile;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("two\nlines"));
+    const struct { QString chosen; QString named; } cases[] = {
+        {dir.filePath("tab\there.dat"), "U+0009"},
+        {dir.filePath("two\nlines/vmr.dat"), "U+000A"},
+        {dir.filePath("bell\x07.dat"), "U+0007"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        desk.shown.clear();
+        desk.fileNames = {c.chosen};
+        inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
+        ASSERT_EQ(desk.shown.size(), 1u);
+        expectShown(0, GetText(412).arg(c.chosen, c.named), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+        EXPECT_EQ(main->strStoredKeysFile, old);
+        EXPECT_FALSE(main->blnKeyListNotStored);
+        EXPECT_EQ(parametersLine1(), "\"" + old + "\"");
+    }
 }
 
 TEST_F(KeyfilePath, ShownOnceBeforeTheFirstStoreOrFetch)

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "shell/ClickLabel.h"
 #include "shell/ProgramText.h"
+#include "shell/TextboxText.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -185,14 +186,21 @@ TEST_F(SelfTestRunTest, ContinuousRoundsPassUntilStop) { RunAndCheck(40); }
 // The program's own end-to-end proof at full length (label "long").
 TEST_F(SelfTestRunTest, LongRun_ThreeHundredRoundsPass) { RunAndCheck(300); }
 
-TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRound)
+// The pause of a round: before decrypting the display shows no result yet.
+bool waitingBeforeDecrypting(frmTest& window) { return window.lblDecryptionResult->text().isEmpty(); }
+
+TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShort)
 {
     OpenAndRun([&](frmTest& window) {
-        scripted->onWait = [&](int ms) {
-            if (window.roundCount() == 2 && ms == 2000) {
+        bool stopped = false;
+        scripted->onWait = [&](int) {
+            // Once Stop is asked for, no part of any pause is waited any more.
+            EXPECT_FALSE(stopped);
+            if (window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
                 window.cmdStartStop->click();  // Stop, in the middle of round 2
                 EXPECT_TRUE(window.stopRequested());
                 EXPECT_TRUE(window.blnTest);
+                stopped = true;
             }
         };
         Start(window, true);
@@ -219,11 +227,17 @@ TEST_F(SelfTestWindowTest, ClosingDuringARunStopsItAndRestoresTheMainWindow)
                 if (when == When::BetweenRounds && window.roundCount() == 2)
                     window.cmdClose->click();
             };
-            scripted->onWait = [&](int ms) {
-                if (when == When::BeforeDecrypting && window.roundCount() == 2 && ms == 2000)
+            bool closed = false;
+            scripted->onWait = [&](int) {
+                EXPECT_FALSE(closed); // the pause ends with the first slice after Close
+                if (when == When::BeforeDecrypting && window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
                     window.cmdClose->click();
-                if (when == When::AfterRound && window.roundCount() == 1 && ms == 3000)
+                    closed = true;
+                }
+                if (when == When::AfterRound && window.roundCount() == 1 && !waitingBeforeDecrypting(window)) {
                     window.close();
+                    closed = true;
+                }
             };
             Start(window, true);
             EXPECT_EQ(window.roundCount(), when == When::AfterRound ? 1 : 2);
@@ -359,6 +373,56 @@ TEST_F(SelfTestWindowTest, ClearTestDisplayEmptiesTheResultsAndTheMainWindowsTex
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(main->txbFile[i]->text().isEmpty());
         EXPECT_TRUE(main->lblFilesize[i]->text().isEmpty());
+    }
+}
+
+// The message being composed (and the one received) survive the self-test: text, slots
+// with names, sizes, data and "Saved" marks, and the mode shown.
+TEST_F(SelfTestWindowTest, TheUsersMessageIsSetAsideWhileTheSelfTestIsOpen)
+{
+    for (bool runRound : {false, true}) {
+        SCOPED_TRACE(runRound ? "a round ran" : "closed at once");
+        main->optEncrypt->setChecked(true);
+        SetTextboxText(main->txbText, QStringLiteral("draft\r\n\tline two\u00A0"));
+        main->txbFile[2]->setText(QStringLiteral("/home/anna/plan.pdf"));
+        main->lblFilesize[2]->setText(QStringLiteral("5 KB"));
+        main->SavedText[1] = QStringLiteral("received\r\ntext");
+        main->SlotFileNames[0][1] = QStringLiteral("in.bin");
+        main->SlotSizeCaptions[0][1] = QStringLiteral("3 KB");
+        main->SlotSaved = {true, false, false};
+        AttachedFileData[0] = QByteArray("IN DATA");
+        main->optDecrypt->setChecked(true);
+
+        OpenAndRun([&](frmTest& window) {
+            if (runRound)
+                Start(window, false);
+        });
+
+        EXPECT_FALSE(main->blnEncrypt);
+        EXPECT_TRUE(main->optDecrypt->isChecked());
+        EXPECT_TRUE(main->txbText->isReadOnly());
+        EXPECT_EQ(TextboxText(main->txbText), QStringLiteral("received\r\ntext"));
+        EXPECT_EQ(main->txbFile[0]->text(), QStringLiteral("in.bin"));
+        EXPECT_EQ(main->lblFilesize[0]->text(), QStringLiteral("3 KB"));
+        EXPECT_FALSE(main->lblSaved[0]->isHidden());
+        EXPECT_TRUE(main->cmdAppendSaveFile[0]->isEnabled());
+        EXPECT_EQ(AttachedFileData[0], QByteArray("IN DATA"));
+        EXPECT_EQ(main->txbFile[1]->text(), QString());
+
+        main->optEncrypt->setChecked(true);
+        EXPECT_EQ(TextboxText(main->txbText), QStringLiteral("draft\r\n\tline two\u00A0"));
+        EXPECT_EQ(main->txbFile[2]->text(), QStringLiteral("/home/anna/plan.pdf"));
+        EXPECT_EQ(main->lblFilesize[2]->text(), QStringLiteral("5 KB"));
+        EXPECT_FALSE(main->cmdClearFile[2]->isHidden());
+        EXPECT_EQ(main->txbFile[0]->text(), QString());
+
+        for (int i = 0; i < 3; ++i) {
+            main->cmdClearFile[i]->click();
+            main->SlotFileNames[i] = {};
+            main->SlotSizeCaptions[i] = {};
+        }
+        main->SavedText = {};
+        main->txbText->clear();
     }
 }
 

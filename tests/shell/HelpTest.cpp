@@ -29,6 +29,17 @@ TEST(HelpGuide, HasItsParagraphsSeparatedByBlankLines)
     EXPECT_TRUE(HelpParagraphs(0)[0].endsWith("This window may be resized or minimized."));
 }
 
+TEST_F(Help, GuidesPointToTheInstalledReadmeAndToNoWebSite)
+{
+    EXPECT_TRUE(InstalledReadmePath().endsWith("/share/doc/velmora/README.md"));
+    for (int language : {0, 1}) {
+        const QString guide = HelpGuide(language);
+        EXPECT_EQ(guide.count(InstalledReadmePath()), 2) << language;
+        EXPECT_FALSE(guide.contains("http")) << language;
+        EXPECT_FALSE(guide.contains("online", Qt::CaseInsensitive)) << language;
+    }
+}
+
 TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguage)
 {
     for (int language : {0, 1}) {

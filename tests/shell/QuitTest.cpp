@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "codec/CodecStrings.h"
 
 #include "keys/KeyEntryBox.h"
 #include "keys/frmKeyboardWithDisplay.h"
@@ -87,10 +88,15 @@ TEST_F(Quit, WritesTheCurrentKeyfilePathAndLanguage)
     ASSERT_TRUE(startUp());
     window->strStoredKeysFile = user.path("moved/vmr.dat");
     LanguageIndex = LanguageGerman;
+    EnvelopeText = "12 a plain text";
+    AttachedFileData[0] = "attached";
     window->cmdQuit_Click();
     EXPECT_EQ(readAll(parametersPath()), QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
     EXPECT_EQ(dalbCalls, 1);
-    EXPECT_TRUE(desk.ended);
+    EXPECT_TRUE(desk.ended);    // The message work areas are wiped on the way out.
+    for (const QByteArray* area : {&MessageWorkBuffer, &EnvelopeText, &ArmouredText, &DecryptedEnvelope,
+                                   &AttachedFileData[0]})
+        EXPECT_TRUE(area->isEmpty());
 }
 
 TEST_F(Quit, AParametersFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
@@ -135,13 +141,16 @@ TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
     addUnstoredKey(*window);
     desk.answers = {MsgAnswer::Yes};
     desk.modalActions.push_back([](QDialog&) { return 0; });  // the keyfile location stays
-    desk.modalActions.push_back([](QDialog& d) {             // the master key
-        auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
-        k.txbKey->setText(u"Velmora quit test master key 42");
-        k.cmdYes->click();
-        return 1;
-    });
+    for (int prompt = 0; prompt < 2; ++prompt) {                // the master key, twice: a new keyfile
+        desk.modalActions.push_back([](QDialog& d) {
+            auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+            k.txbKey->setText(u"Velmora quit test master key 42");
+            k.cmdYes->click();
+            return 1;
+        });
+    }
     window->cmdQuit_Click();
+    EXPECT_TRUE(desk.modalActions.empty());
     EXPECT_FALSE(desk.ended);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(QFile::exists(window->strStoredKeysFile));

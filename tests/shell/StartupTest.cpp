@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "codec/CodecStrings.h"
 
+#include "outside/OutsideLibraries.h"
 #include "outside/OutsideLibraryError.h"
 #include "shell/ParametersFile.h"
 #include "support/Registry.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <new>
@@ -221,5 +223,59 @@ TEST_F(Startup, FatalFailuresShowTheirMessageAndEndWithoutWritingAnything)
         EXPECT_FALSE(QFileInfo::exists(parametersPath())) << c.name;
         EXPECT_EQ(released, 0) << c.name;
         EXPECT_FALSE(window->isVisible()) << c.name;
+    }
+}
+
+// A library or one of its functions missing: start-up ends with text 403 in the user's
+// language, naming the library and the function, before the window shows.
+TEST_F(Startup, AMissingLibraryOrExportEndsStartUpNamingIt)
+{
+    const QString installed = QString::fromStdString(SharedLibrary::searchFolders().front());
+    struct Case { const char* missing; const char* standIn; const char* named; int language; };
+    const Case cases[] = {
+        {"libkitelib6.so", nullptr, "libkitelib6.so", 0},
+        {"libdayreckw.so", nullptr, "libdayreckw.so", 1},
+        {"libdigestlib2.so", nullptr, "libdigestlib2.so", 0},
+        {"libvmr.so", nullptr, "libvmr.so", 1},
+        // A library of that name without the calendar's functions.
+        {"libdayreckw.so", "libdigestlib2.so", "_euro_date_to_jdn", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + " / " + c.named);
+        QTemporaryDir libraries;
+        for (const OutsideLibrary& entry : OutsideLibraries()) {
+            const QString name = QString::fromLatin1(entry.fileName);
+            if (name == QLatin1String(c.missing) && !c.standIn)
+                continue;
+            const QString source = name == QLatin1String(c.missing) ? QString::fromLatin1(c.standIn) : name;
+            ASSERT_TRUE(QFile::copy(QDir(installed).filePath(source), libraries.filePath(name)));
+        }
+        QDir().mkpath(programFolder());
+        ASSERT_TRUE(writeAll(parametersPath(), formatParametersFile(user.path("vmr.dat"), c.language)));
+
+        ScriptedDesktop d;
+        window = std::make_unique<frmMain>();
+        window->InitCipherLibrary = [this] { ++albCalls; return 1; };
+        const std::string folder = libraries.path().toStdString();
+        window->BindOutsideLibraries = [folder] {
+            for (const OutsideLibrary& entry : OutsideLibraries()) {
+                SharedLibrary lib(entry.fileName, {folder});
+                BindEveryExport(lib, entry);
+            }
+        };
+        EXPECT_FALSE(window->Form_Load());
+        ASSERT_EQ(d.shown.size(), 1u);
+        const QString text = d.shown[0].text;
+        const QString lead = textIn(c.language, 403).section(u'%', 0, 0);
+        EXPECT_TRUE(text.startsWith(lead)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.named))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.missing))) << text.toStdString();
+        EXPECT_EQ(d.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(d.shown[0].title, textIn(c.language, 13));
+        EXPECT_TRUE(d.ended);
+        EXPECT_NE(d.endCode, 0);
+        EXPECT_EQ(albCalls, 0);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(LanguageIndex, LanguageEnglish);  // the chosen language is not taken yet
     }
 }

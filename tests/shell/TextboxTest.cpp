@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 #include "shell/ClickLabel.h"
+#include "shell/LastFolder.h"
 #include "shell/TextboxText.h"
 #include "shell/frmLargeTextbox.h"
 
@@ -12,21 +13,22 @@
 
 using Textbox = ShellTest;
 
-TEST_F(Textbox, SavingThreeLettersWritesFiveBytes)
+TEST_F(Textbox, SavingThreeLettersWritesFourBytes)
 {
     ASSERT_TRUE(startUp());
     window->txbText->setPlainText("abc");
     const QString path = user.path("three.txt");
     desk.fileNames = {path};
     window->cmdLoadSaveTextbox_Click(1);
-    EXPECT_EQ(readAll(path), QByteArray("abc\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("abc\n"));
     EXPECT_TRUE(window->LastSaveError.isEmpty());
     ASSERT_EQ(desk.fileDialogs.size(), 1u);
     EXPECT_TRUE(desk.fileDialogs[0].save);
+    EXPECT_TRUE(desk.fileDialogs[0].confirmOverwrite); // the program itself does not ask
     EXPECT_EQ(desk.fileDialogs[0].caption, textIn(0, 45));
 }
 
-TEST_F(Textbox, SavedTextIsWindows1252WithCrLfLinesAndLoadsBackUnchanged)
+TEST_F(Textbox, SavedTextIsUtf8WithLineFeedsAndLoadsBackUnchanged)
 {
     ASSERT_TRUE(startUp());
     const QString text = QString::fromUtf8("Grüße, «Ann»\nzweite Zeile\u00A0€\n\nEnde");
@@ -34,7 +36,7 @@ TEST_F(Textbox, SavedTextIsWindows1252WithCrLfLinesAndLoadsBackUnchanged)
     const QString path = user.path("text.txt");
     desk.fileNames = {path};
     window->cmdLoadSaveTextbox_Click(1);
-    EXPECT_EQ(readAll(path), QByteArray("Gr\xFC\xDF" "e, \xAB" "Ann\xBB\r\nzweite Zeile\xA0\x80\r\n\r\nEnde\r\n"));
+    EXPECT_EQ(readAll(path), text.toUtf8() + "\n");
 
     window->cmdClearTextbox_Click();
     EXPECT_TRUE(window->txbText->toPlainText().isEmpty());
@@ -48,6 +50,23 @@ TEST_F(Textbox, SavedTextIsWindows1252WithCrLfLinesAndLoadsBackUnchanged)
     EXPECT_EQ(desk.fileDialogs[1].caption, textIn(0, 42));
     EXPECT_EQ(desk.fileDialogs[1].filter, textIn(0, 43) + " (*.txt)");
     EXPECT_TRUE(desk.shown.empty());
+}
+
+TEST_F(Textbox, TextDialogsOpenInTheFolderUsedLastForText)
+{
+    ASSERT_TRUE(startUp());
+    ASSERT_TRUE(QDir().mkpath(user.path("letters")));
+    const QString path = user.path("letters/note");
+    ASSERT_TRUE(writeAll(path, "hi\n"));
+    desk.fileNames = {path};
+    window->cmdLoadSaveTextbox_Click(0);
+    window->cmdLoadSaveTextbox_Click(1); // cancelled
+    ASSERT_EQ(desk.fileDialogs.size(), 2u);
+    EXPECT_EQ(desk.fileDialogs[0].dir, QDir::currentPath());
+    EXPECT_EQ(desk.fileDialogs[1].dir, user.path("letters"));
+    // Kept in the settings for the next start; other kinds of dialog keep their own.
+    EXPECT_EQ(LastFolder(FolderKind::TextFile), user.path("letters"));
+    EXPECT_EQ(LastFolder(FolderKind::Attach), QString());
 }
 
 TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)

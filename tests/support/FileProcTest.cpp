@@ -55,14 +55,17 @@ TEST_F(FileProc, FileExistsOnlyForFiles)
         EXPECT_EQ(FileExists(c.path), c.exists) << c.path.toStdString();
 }
 
-TEST_F(FileProc, ReadsTextFilesAsWindows1252)
+TEST_F(FileProc, ReadsTextFilesAsUtf8ElseWindows1252)
 {
-    QByteArray all;
-    for (int b = 1; b < 256; ++b)
-        all.append(char(b));
     const struct { QByteArray bytes; QString text; } cases[] = {
         {"plain\r\nlines\r\n", QStringLiteral("plain\r\nlines\r\n")},
+        {"Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xCE\xA9\n", QString::fromUtf8("Grüße € Ω\n")},
+        {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\x65\n", QString::fromUtf8("Grüße\n")},
+        {"\xEF\xBB\xBF", QString()},
         {"Gr\xFC\xDF\x65 \x80 \xAB\x6B\xBB", QString::fromUtf8("Grüße € «k»")},
+        // One stray Windows-1252 byte makes the whole file Windows-1252.
+        {"\xC3\xBC and \xFC", QString::fromUtf8("Ã¼ and ü")},
+        {"\xEF\xBB\xBF\xFC", QString::fromUtf8("ï»¿ü")},
         {QByteArray("nul\0inside", 10), QString::fromLatin1("nul\0inside", 10)},
         {"", QString()},
     };
@@ -108,6 +111,23 @@ TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
         put("w.txt", "old contents that must go");
         EXPECT_EQ(WriteTextFile(QString::fromUtf8(c.text), path("w.txt"), c.plain), QString());
         EXPECT_EQ(contents("w.txt"), QByteArray(c.bytes));
+    }
+}
+
+TEST_F(FileProc, WritesUserTextAsUtf8WithLineFeeds)
+{
+    const struct { const char* text; const char* bytes; } cases[] = {
+        {"Grüße\r\n€ Ω", "Gr\xC3\xBC\xC3\x9F\x65\n\xE2\x82\xAC \xCE\xA9\n"},
+        {"ends\r\n", "ends\n"},
+        {"a\r\n\r\nb", "a\n\nb\n"},
+        {"no\xC2\xA0" "break\tsoft\xC2\xAD", "no\xC2\xA0" "break\tsoft\xC2\xAD\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        put("u.txt", "old contents that must go");
+        EXPECT_EQ(WriteUserTextFile(QString::fromUtf8(c.text), path("u.txt")), QString());
+        EXPECT_EQ(contents("u.txt"), QByteArray(c.bytes));
+        EXPECT_EQ(ReadTextFile(path("u.txt")), QString::fromUtf8(c.bytes));
     }
 }
 
@@ -201,6 +221,46 @@ TEST_F(FileProc, CopiesFiles)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path("new.dat")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u); // a keyfile's copy stays private
+}
+
+TEST_F(FileProc, SamePlaceGoesByTheFileNotByHowItsPathIsWritten)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("D"));
+    ASSERT_TRUE(QFile::link(path("D"), path("L")));
+    put("D/keys.dat", "k");
+    put("D/other.dat", "k");
+    ASSERT_TRUE(QFile::link(path("D/keys.dat"), path("alias.dat")));
+    const struct { QString a; QString b; bool same; } cases[] = {
+        {path("D/keys.dat"), path("L/keys.dat"), true},
+        {path("D/keys.dat"), path("D/../D/keys.dat"), true},
+        {path("D/keys.dat"), path("alias.dat"), true},
+        {path("D/new.dat"), path("L/new.dat"), true},        // neither there yet: same folder and name
+        {path("D/keys.dat"), path("D/other.dat"), false},    // same bytes, another file
+        {path("D/keys.dat"), path("L/new.dat"), false},
+        {path("D/new.dat"), path("L/NEW.dat"), false},
+        {path("D/new.dat"), path("missing/new.dat"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.a + " / " + c.b).toStdString());
+        EXPECT_EQ(SamePlace(c.a, c.b), c.same);
+        EXPECT_EQ(SamePlace(c.b, c.a), c.same);
+    }
+}
+
+TEST_F(FileProc, SameFileContentComparesEveryByte)
+{
+    put("a.dat", QByteArray("key\0file", 8));
+    put("b.dat", QByteArray("key\0file", 8));
+    put("c.dat", QByteArray("key\0fild", 8));
+    put("d.dat", QByteArray("key\0file!", 9));
+    QString error = "stale";
+    EXPECT_TRUE(SameFileContent(path("a.dat"), path("b.dat"), error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("c.dat"), error));
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("d.dat"), error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(SameFileContent(path("a.dat"), path("missing.dat"), error));
+    EXPECT_EQ(error, systemText(ENOENT));
 }
 
 TEST(DiskProc, TheFirstFixedDriveIsTheRoot)

@@ -184,6 +184,9 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
     typeMasterKeyAtNextPrompt(); // a new keyfile: the master key is asked twice
     main->cmdEncryptStoredKeys_Click();
     ASSERT_TRUE(desk.modalActions.empty());
+    // The second prompt forgets its checksum as the first does.
+    EXPECT_TRUE(keyFrom().strKeyDigest.isEmpty());
+    EXPECT_EQ(keyFrom().intKeyChecksum, 0);
     ASSERT_FALSE(main->blnKeyListNotStored);
     typeMasterKeyAtNextPrompt();
     main->cmdDecryptStoredKeys_Click();

@@ -1,6 +1,6 @@
 // Program texts: reading the shipped catalogue, and one lookup as every caption makes it.
 #include "Catalogue.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ BENCHMARK(BM_ParseShippedCatalogue);
 
 void BM_GetText(benchmark::State& state)
 {
-    if (!LoadProgramTextFrom(QStringLiteral(VMR_TEXT_DAT))) {
+    if (!LoadProgramTextFrom(QStringLiteral(VMR_TEXT_DAT)).isEmpty()) {
         state.SkipWithError("catalogue not loaded");
         return;
     }

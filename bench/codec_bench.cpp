@@ -1,36 +1,15 @@
 // Encrypting and decrypting a message of the largest size through the program's own path:
 // envelope from the text and files on disk, encryption, armour; then finding the block in
 // mail text, unarmouring, decryption and the split.
-#include "codec/CodecStrings.h"
 #include "codec/EncDecMsg.h"
-#include "codec/Extraction.h"
+#include "codec/PlainMessageWindow.h"
 #include "outside/Vmr.h"
-#include "platform/ScriptedDesktop.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class BenchWindow : public MessageWindow {
-public:
-    SelfTestLink test;
-    QString shown;
-    std::array<QString, 3> paths;
-    SelfTestLink& selfTest() override { return test; }
-    QString text() const override { return shown; }
-    bool setText(const QString& t) override { shown = t; return true; }
-    QString slotText(int slot) const override { return paths[slot]; }
-    void setSlotText(int slot, const QString& t) override { paths[slot] = t; }
-    void showSlotSize(int, const QString&) override {}
-    void clearReceivedSlot(int slot) override { paths[slot].clear(); }
-    QString selectedKeyEntry() const override
-    {
-        return QStringLiteral("Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
-    }
-    void selectDecryptMode() override {}
-};
 
 QByteArray Noise(qsizetype n, unsigned x)
 {
@@ -44,9 +23,10 @@ QByteArray Noise(qsizetype n, unsigned x)
 
 struct LargestMessage {
     QTemporaryDir folder;
-    BenchWindow sender;
-    BenchWindow receiver;
-    QByteArray mail;
+    MessageBuffers buffers;
+    PlainMessageWindow sender;
+    PlainMessageWindow receiver;
+    QString mail;
 
     LargestMessage()
     {
@@ -55,18 +35,19 @@ struct LargestMessage {
         QString text;
         while (text.size() < 400)
             text += QStringLiteral("The quarterly figures are attached. ");
-        sender.shown = text.left(400);
+        sender.shownText = text.left(400);
         for (int i = 0; i < 3; ++i) {
-            sender.paths[i] = folder.filePath(QStringLiteral("part%1.bin").arg(i));
-            QFile f(sender.paths[i]);
+            sender.files[i] = folder.filePath(QStringLiteral("part%1.bin").arg(i));
+            QFile f(sender.files[i]);
             f.open(QIODevice::WriteOnly);
             f.write(Noise(34000, 7u + static_cast<unsigned>(i)));
         }
+        sender.keyEntry = receiver.keyEntry = QStringLiteral("Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
         sender.test.blnTest = true;  // no success notice
-        ScriptedDesktop quiet;
-        if (BuildAndEncryptMessage(sender) <= 0)
+        if (!BuildAndEncryptMessage(sender, buffers).ok())
             std::abort();
-        mail = "Dear Ben,\r\n\r\nhere are the figures.\r\n\r\n" + ArmouredText + "\r\n\r\n-- \r\nAnna\r\n";
+        mail = QString::fromLatin1("Dear Ben,\r\n\r\nhere are the figures.\r\n\r\n" + buffers.ArmouredText
+                                   + "\r\n\r\n-- \r\nAnna\r\n");
     }
 };
 
@@ -79,9 +60,8 @@ LargestMessage& Message()
 void BM_EncryptLargestMessage(benchmark::State& state)
 {
     LargestMessage& m = Message();
-    ScriptedDesktop quiet;
     for (auto _ : state) {
-        const int r = BuildAndEncryptMessage(m.sender);
+        const int r = BuildAndEncryptMessage(m.sender, m.buffers).length;
         if (r <= 0)
             state.SkipWithError("encryption failed");
         benchmark::DoNotOptimize(r);
@@ -93,10 +73,8 @@ BENCHMARK(BM_EncryptLargestMessage)->Unit(benchmark::kMillisecond);
 void BM_DecryptLargestMessage(benchmark::State& state)
 {
     LargestMessage& m = Message();
-    ScriptedDesktop quiet;
     for (auto _ : state) {
-        ArmouredText = m.mail;
-        if (!DecryptClipboardMessage(m.receiver))
+        if (!DecryptClipboardMessage(m.receiver, m.buffers, m.mail).ok())
             state.SkipWithError("decryption failed");
     }
     state.SetBytesProcessed(state.iterations() * MaxMessageSize);
@@ -107,11 +85,9 @@ BENCHMARK(BM_DecryptLargestMessage)->Unit(benchmark::kMillisecond);
 void BM_RefuseEightMegabytesOfJunk(benchmark::State& state)
 {
     LargestMessage& m = Message();
-    ScriptedDesktop quiet;
-    const QByteArray junk = Noise(8 * 1024 * 1024, 99);
+    const QString junk = QString::fromLatin1(Noise(8 * 1024 * 1024, 99));
     for (auto _ : state) {
-        ArmouredText = junk;
-        if (DecryptClipboardMessage(m.receiver))
+        if (DecryptClipboardMessage(m.receiver, m.buffers, junk).ok())
             state.SkipWithError("junk was taken for a message");
     }
     state.SetBytesProcessed(state.iterations() * junk.size());

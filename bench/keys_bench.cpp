@@ -1,6 +1,5 @@
 // Key list costs that grow with the list: its plaintext both ways, storing and
 // fetching it through the cipher, the checksum shown while typing, and undo.
-#include "codec/CodecStrings.h"
 #include "keys/CB_Man.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
@@ -39,12 +38,15 @@ void BM_StoreAndFetchKeyList(benchmark::State& state)
         return;
     }
     const auto entries = listOf(int(state.range(0)));
+    QByteArray workBuffer;
     for (auto _ : state) {
         QByteArray cipher;
         std::vector<ListEntry> back;
         bool complete = false;
-        EncryptKeyList(entries, u"master key of sixteen", cipher);
-        benchmark::DoNotOptimize(DecryptKeyList(cipher, u"master key of sixteen", back, complete));
+        EncryptKeyList(workBuffer, entries, u"master key of sixteen", cipher);
+        ForgetMasterKeyWork(workBuffer);
+        benchmark::DoNotOptimize(DecryptKeyList(workBuffer, cipher, u"master key of sixteen", back, complete));
+        ForgetMasterKeyWork(workBuffer);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,4 +1,5 @@
 // Costs of the support routines on the largest message the program handles (100 KiB).
+#include "crypt/MessageBuffers.h"
 #include "outside/DigestLib.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
@@ -9,11 +10,9 @@
 
 namespace {
 
-constexpr int kMaxMessageSize = 102400;
-
 QByteArray sampleBytes()
 {
-    QByteArray bytes(kMaxMessageSize, '\0');
+    QByteArray bytes(MaxMessageSize, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 31 + 7) & 0xFF);
     return bytes;

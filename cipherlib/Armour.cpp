@@ -1,5 +1,7 @@
 #include "Armour.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,6 +26,13 @@ void DecodeGroup(const uint8_t* s, uint8_t* out) {
     out[0] = uint8_t((s[0] << 2) | (s[1] >> 4));
     out[1] = uint8_t((s[1] << 4) | (s[2] >> 2));
     out[2] = uint8_t((s[2] << 6) | s[3]);
+}
+
+// One bit for each CR or LF among the sixteen bytes at p.
+uint32_t LineBreaksIn16(const uint8_t* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    return uint32_t(_mm_movemask_epi8(breaks));
 }
 
 }  // namespace
@@ -94,17 +103,31 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     if (inLen <= 0) return -1;
 
     // Count first, so text that cannot fit leaves the caller's buffer as it was.
-    int64_t characters = 0;
-    for (int32_t i = 0; i < inLen; ++i) characters += (in[i] != '\r' && in[i] != '\n');
+    int64_t breaks = 0;
+    int32_t i = 0;
+    for (; i + 16 <= inLen; i += 16) breaks += __builtin_popcount(LineBreaksIn16(in + i));
+    for (; i < inLen; ++i) breaks += (in[i] == '\r' || in[i] == '\n');
+    const int64_t characters = inLen - breaks;
     if (characters == 0) return -1;  // no trailer to read
     const int64_t total = (characters + 3) / 4 * 3;
     if (total > outLen) return -1;
 
+    // A character outside the alphabet becomes 255 and simply yields wrong bytes.
     int64_t kept = 0;
-    for (int32_t i = 0; i < inLen; ++i) {
-        if (in[i] == '\r' || in[i] == '\n') continue;
-        // A character outside the alphabet becomes 255 and simply yields wrong bytes.
-        in[kept++] = uint8_t(ArmourReverseIndex[in[i]]);
+    for (i = 0; i < inLen;) {
+        // Sixteen characters without a line break go through in one stretch; they are
+        // read before any is written back, as the squeezed text may overlap them.
+        if (i + 16 <= inLen && LineBreaksIn16(in + i) == 0) {
+            uint8_t stretch[16];
+            std::memcpy(stretch, in + i, 16);
+            for (int j = 0; j < 16; ++j) in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
+            kept += 16;
+            i += 16;
+            continue;
+        }
+        const uint8_t c = in[i++];
+        if (c == '\r' || c == '\n') continue;
+        in[kept++] = uint8_t(ArmourReverseIndex[c]);
     }
     const int64_t whole = kept / 4 * 4;
     for (int64_t g = 0; g < whole; g += 4) DecodeGroup(in + g, out + g / 4 * 3);

@@ -1,5 +1,7 @@
 #include "BlockCipher.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +47,26 @@ void ClearAreas(int extent) {
 
 void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n); }
 
+// a[i] = combine(a[i], b[i]) over n bytes, sixteen at a time where they fit.
+template <typename Wide, typename Narrow>
+void CombineInto(uint8_t* a, const uint8_t* b, int n, Wide wide, Narrow narrow) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), wide(x, y));
+    }
+    for (; i < n; ++i) a[i] = narrow(a[i], b[i]);
+}
+
+void XorInto(uint8_t* a, const uint8_t* b, int n) {
+    CombineInto(a, b, n, _mm_xor_si128, [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
+}
+
+void AddInto(uint8_t* a, const uint8_t* b, int n) {
+    CombineInto(a, b, n, _mm_add_epi8, [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
+}
+
 // The additive mask: per byte a draw of B (the sign) then of A (the amount). The
 // generators are independent, so each gives its draws in runs.
 template <typename Apply>
@@ -85,7 +107,7 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
         const int n = std::min(k, length - offset);
         uint8_t* sub = payload + offset;
         std::memcpy(gStream.previous, sub, size_t(n));
-        for (int i = 0; i < n; ++i) sub[i] ^= gStream.BlockKeystream[i];
+        XorInto(sub, gStream.BlockKeystream, n);
         ShuffleBytes(sub, n);
         offset += k;
         if (offset >= length) break;
@@ -110,14 +132,14 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
         const int n = std::min(k, length - offset);
         uint8_t* sub = payload + offset;
         UnshuffleBytes(sub, n);
-        for (int i = 0; i < n; ++i) sub[i] ^= gStream.BlockKeystream[i];
+        XorInto(sub, gStream.BlockKeystream, n);
         std::memcpy(gStream.previous, sub, size_t(n));
         offset += k;
         if (offset >= length) break;
         RekeySubBlock(++u);
     }
 
-    for (int i = 0; i < length; ++i) payload[i] = uint8_t(payload[i] + mask[i]);
+    AddInto(payload, mask, length);
 
     // The block's bytes end up in AuxArea, from where they go back rotated right.
     uint8_t* aux = gAreas.AuxArea;

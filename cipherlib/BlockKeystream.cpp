@@ -1,5 +1,9 @@
 #include "BlockKeystream.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "KeySetUp.h"
@@ -11,16 +15,17 @@ KeystreamState gStream;
 
 namespace {
 
-// x mod d for the shuffle's moduli 2..400 without a division (Lemire's method:
-// exact for every 32-bit x and d).
+// x mod d for the shuffle's 16-bit numbers and moduli 2..400 without a division
+// (Lemire's method: with numerator and divisor below 2^16, 32 bits of fraction make
+// it exact, and both products stay within 64 bits).
 struct FastModulo {
-    uint64_t magic[kMaxKeystream + 1] = {};
+    uint32_t magic[kMaxKeystream + 1] = {};
     constexpr FastModulo() {
-        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1;
+        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT32_C(0xFFFFFFFF) / d + 1;
     }
     uint32_t operator()(uint32_t x, uint32_t d) const {
-        const uint64_t low = magic[d] * x;
-        return uint32_t((static_cast<unsigned __int128>(low) * d) >> 64);
+        const uint32_t low = magic[d] * x;
+        return uint32_t((uint64_t(low) * d) >> 32);
     }
 };
 constexpr FastModulo kModulo;
@@ -67,9 +72,14 @@ void RekeySubBlock(uint8_t u) {
     ByteGenB& b = generators.b;
     const int k = gStream.K;
     const uint8_t uu = uint8_t(u * u);
-    for (int i = 0; i < k; ++i) {
-        gStream.mix[2 * i] = uint8_t(gStream.previous[i] - u);
-        gStream.mix[2 * i + 1] = uint8_t(gStream.BlockKeystream[i] + uu);
+    // Sixteen pairs at a time; the last group may run past K, but not past the buffers.
+    static_assert(kMaxKeystream % 16 == 0);
+    const __m128i less = _mm_set1_epi8(char(u)), more = _mm_set1_epi8(char(uu));
+    for (int i = 0; i < k; i += 16) {
+        const __m128i previous = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.previous + i)), less);
+        const __m128i stream = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.BlockKeystream + i)), more);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i), _mm_unpacklo_epi8(previous, stream));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i + 16), _mm_unpackhi_epi8(previous, stream));
     }
 
     // Five distinct offsets below 64; a repeat is drawn again.
@@ -85,15 +95,23 @@ void RekeySubBlock(uint8_t u) {
         sum += x[n];
     }
     // Range n starts at x[n] and is sum - x[n+1] long; the longest ends at 309 < 2K.
+    static_assert(63 + 62 + 61 + 60 <= kMaxLaneRun, "a range is the sum of four offsets");
+    const uint8_t* ranges[5];
+    size_t lengths[5];
     for (int n = 0; n < 5; ++n) {
-        Md5Digest(gStream.mix + x[n], size_t(sum - x[(n + 1) % 5]), gStream.RekeyPool + 16 * n);
+        ranges[n] = gStream.mix + x[n];
+        lengths[n] = size_t(sum - x[(n + 1) % 5]);
     }
+    Md5Digests(ranges, lengths, 5, gStream.RekeyPool);
 
     const int next = a.Draw() % 201 + 200;
     gStream.K = next;
     uint8_t* picks = gStream.drawsB;
     b.DrawRun(picks, next);
-    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = gStream.RekeyPool[picks[i] % 80];
+    // Every pick read through one table instead of a remainder per byte.
+    uint8_t* byPick = gStream.poolByPick;
+    for (int at = 0; at < 256; at += 80) std::memcpy(byPick + at, gStream.RekeyPool, size_t(std::min(80, 256 - at)));
+    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = byPick[picks[i]];
 }
 
 void ShuffleBytes(uint8_t* p, int n) {

@@ -12,6 +12,7 @@ struct KeystreamState {
     uint8_t previous[kMaxKeystream];  // masked bytes of the sub-block just processed
     uint8_t mix[2 * kMaxKeystream];
     uint8_t RekeyPool[80];  // five digests side by side
+    uint8_t poolByPick[256];  // RekeyPool[pick mod 80] for every pick
     uint32_t swaps[kMaxKeystream - 1];  // swap partners of the current shuffle
     // Runs of draws of the two generators, kept here rather than on the stack so
     // that forgetting the library's state forgets them too.

@@ -1,12 +1,11 @@
 #include "Md5.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vmr {
 
 namespace {
-
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 inline uint32_t LoadLittleEndian(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -21,12 +20,90 @@ inline void StoreLittleEndian(uint32_t v, uint8_t* p) {
 
 #define VMR_MD5_STEP(f, a, b, c, d, x, t, s) \
     a += f(b, c, d) + (x) + (t);             \
-    a = b + RotateLeft(a, s)
+    a = b + ((a << (s)) | (a >> (32 - (s))))
 
 #define VMR_MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 #define VMR_MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define VMR_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define VMR_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
+
+// Lanes of the digests hashed side by side: one 32-bit word per run, so each
+// operation of a step serves every run at once.
+constexpr int kLanes = 8;
+using LaneWords = uint32_t __attribute__((vector_size(4 * kLanes)));
+
+// The 64 steps over one block's words x, from the state a b c d, which they advance.
+template <typename Word>
+[[gnu::always_inline]] inline void HashSteps(Word& a, Word& b, Word& c, Word& d, const Word* x) {
+    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
+    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
+    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[2], 0x242070db, 17);
+    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[3], 0xc1bdceee, 22);
+    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[4], 0xf57c0faf, 7);
+    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[5], 0x4787c62a, 12);
+    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[6], 0xa8304613, 17);
+    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[7], 0xfd469501, 22);
+    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[8], 0x698098d8, 7);
+    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[9], 0x8b44f7af, 12);
+    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[10], 0xffff5bb1, 17);
+    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[11], 0x895cd7be, 22);
+    VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[12], 0x6b901122, 7);
+    VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[13], 0xfd987193, 12);
+    VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
+    VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
+
+    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[1], 0xf61e2562, 5);
+    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[6], 0xc040b340, 9);
+    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[11], 0x265e5a51, 14);
+    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
+    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[5], 0xd62f105d, 5);
+    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[10], 0x02441453, 9);
+    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14);
+    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
+    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5);
+    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[14], 0xc33707d6, 9);
+    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14);
+    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[8], 0x455a14ed, 20);
+    VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5);
+    VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9);
+    VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[7], 0x676f02d9, 14);
+    VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
+
+    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
+    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
+    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[11], 0x6d9d6122, 16);
+    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[14], 0xfde5380c, 23);
+    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[1], 0xa4beea44, 4);
+    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[4], 0x4bdecfa9, 11);
+    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[7], 0xf6bb4b60, 16);
+    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[10], 0xbebfbc70, 23);
+    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[13], 0x289b7ec6, 4);
+    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[0], 0xeaa127fa, 11);
+    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[3], 0xd4ef3085, 16);
+    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[6], 0x04881d05, 23);
+    VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[9], 0xd9d4d039, 4);
+    VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[12], 0xe6db99e5, 11);
+    VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[15], 0x1fa27cf8, 16);
+    VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[2], 0xc4ac5665, 23);
+
+    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[0], 0xf4292244, 6);
+    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[7], 0x432aff97, 10);
+    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[14], 0xab9423a7, 15);
+    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[5], 0xfc93a039, 21);
+    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[12], 0x655b59c3, 6);
+    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[3], 0x8f0ccc92, 10);
+    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[10], 0xffeff47d, 15);
+    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[1], 0x85845dd1, 21);
+    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[8], 0x6fa87e4f, 6);
+    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[15], 0xfe2ce6e0, 10);
+    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[6], 0xa3014314, 15);
+    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[13], 0x4e0811a1, 21);
+    VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[4], 0xf7537e82, 6);
+    VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
+    VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
+    VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
+
+}
 
 // Hashes whole 64-byte blocks with the state held in locals from the first
 // block to the last.
@@ -36,75 +113,7 @@ void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks) {
         uint32_t x[16];
         for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
         uint32_t a = a0, b = b0, c = c0, d = d0;
-
-        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
-        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
-        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[2], 0x242070db, 17);
-        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[3], 0xc1bdceee, 22);
-        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[4], 0xf57c0faf, 7);
-        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[5], 0x4787c62a, 12);
-        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[6], 0xa8304613, 17);
-        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[7], 0xfd469501, 22);
-        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[8], 0x698098d8, 7);
-        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[9], 0x8b44f7af, 12);
-        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[10], 0xffff5bb1, 17);
-        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[11], 0x895cd7be, 22);
-        VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[12], 0x6b901122, 7);
-        VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[13], 0xfd987193, 12);
-        VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
-        VMR_MD5_STEP(VMR_MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
-
-        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[1], 0xf61e2562, 5);
-        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[6], 0xc040b340, 9);
-        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[11], 0x265e5a51, 14);
-        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
-        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[5], 0xd62f105d, 5);
-        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[10], 0x02441453, 9);
-        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14);
-        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
-        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5);
-        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[14], 0xc33707d6, 9);
-        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14);
-        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[8], 0x455a14ed, 20);
-        VMR_MD5_STEP(VMR_MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5);
-        VMR_MD5_STEP(VMR_MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9);
-        VMR_MD5_STEP(VMR_MD5_G, c, d, a, b, x[7], 0x676f02d9, 14);
-        VMR_MD5_STEP(VMR_MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
-
-        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
-        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
-        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[11], 0x6d9d6122, 16);
-        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[14], 0xfde5380c, 23);
-        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[1], 0xa4beea44, 4);
-        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[4], 0x4bdecfa9, 11);
-        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[7], 0xf6bb4b60, 16);
-        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[10], 0xbebfbc70, 23);
-        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[13], 0x289b7ec6, 4);
-        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[0], 0xeaa127fa, 11);
-        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[3], 0xd4ef3085, 16);
-        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[6], 0x04881d05, 23);
-        VMR_MD5_STEP(VMR_MD5_H, a, b, c, d, x[9], 0xd9d4d039, 4);
-        VMR_MD5_STEP(VMR_MD5_H, d, a, b, c, x[12], 0xe6db99e5, 11);
-        VMR_MD5_STEP(VMR_MD5_H, c, d, a, b, x[15], 0x1fa27cf8, 16);
-        VMR_MD5_STEP(VMR_MD5_H, b, c, d, a, x[2], 0xc4ac5665, 23);
-
-        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[0], 0xf4292244, 6);
-        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[7], 0x432aff97, 10);
-        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[14], 0xab9423a7, 15);
-        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[5], 0xfc93a039, 21);
-        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[12], 0x655b59c3, 6);
-        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[3], 0x8f0ccc92, 10);
-        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[10], 0xffeff47d, 15);
-        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[1], 0x85845dd1, 21);
-        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[8], 0x6fa87e4f, 6);
-        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[15], 0xfe2ce6e0, 10);
-        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[6], 0xa3014314, 15);
-        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[13], 0x4e0811a1, 21);
-        VMR_MD5_STEP(VMR_MD5_I, a, b, c, d, x[4], 0xf7537e82, 6);
-        VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
-        VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
-        VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
-
+        HashSteps(a, b, c, d, x);
         a0 += a;
         b0 += b;
         c0 += c;
@@ -114,6 +123,17 @@ void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks) {
     state[1] = b0;
     state[2] = c0;
     state[3] = d0;
+}
+
+// A run's message with its padding and bit count: the final block or two.
+size_t PadTail(const uint8_t* data, size_t length, uint8_t tail[128]) {
+    const size_t rest = length % 64;
+    if (rest > 0) std::memcpy(tail, data + length / 64 * 64, rest);  // data may be null when empty
+    tail[rest] = 0x80;
+    const size_t tailLength = rest < 56 ? 64 : 128;
+    const uint64_t bitCount = uint64_t(length) * 8;
+    for (int i = 0; i < 8; ++i) tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
+    return tailLength;
 }
 
 }  // namespace
@@ -162,16 +182,79 @@ void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
     uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
     const size_t whole = length / 64;
     HashBlocks(state, data, whole);
-    const size_t rest = length % 64;
     uint8_t tail[128] = {};
-    if (rest > 0) std::memcpy(tail, data + whole * 64, rest);  // data may be null when empty
-    tail[rest] = 0x80;
-    const size_t tailLength = rest < 56 ? 64 : 128;
-    const uint64_t bitCount = uint64_t(length) * 8;
-    for (int i = 0; i < 8; ++i) tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
-    HashBlocks(state, tail, tailLength / 64);
+    HashBlocks(state, tail, PadTail(data, length, tail) / 64);
     explicit_bzero(tail, sizeof tail);
     for (int i = 0; i < 4; ++i) StoreLittleEndian(state[i], digest + 4 * i);
+}
+
+namespace {
+
+[[gnu::always_inline]] inline void HashLanes(const uint8_t* const runs[], const size_t lengths[], int count,
+                                             uint8_t* digests) {
+    // The words of every run's padded message, block by block, one lane per run.
+    constexpr int kMaxBlocks = kMaxLaneRun / 64 + 2;
+    LaneWords words[kMaxBlocks][16];
+    int blocks[kLanes] = {};
+    int mostBlocks = 0;
+    for (int lane = 0; lane < count; ++lane) {
+        blocks[lane] = int((lengths[lane] + 8) / 64 + 1);
+        mostBlocks = std::max(mostBlocks, blocks[lane]);
+    }
+    std::memset(words, 0, sizeof words[0] * size_t(mostBlocks));
+    for (int lane = 0; lane < count; ++lane) {
+        const int whole = int(lengths[lane] / 64);
+        for (int block = 0; block < whole; ++block)
+            for (int i = 0; i < 16; ++i) words[block][i][lane] = LoadLittleEndian(runs[lane] + 64 * block + 4 * i);
+        uint8_t tail[128] = {};
+        PadTail(runs[lane], lengths[lane], tail);
+        for (int block = whole; block < blocks[lane]; ++block)
+            for (int i = 0; i < 16; ++i) words[block][i][lane] = LoadLittleEndian(tail + 64 * (block - whole) + 4 * i);
+        explicit_bzero(tail, sizeof tail);
+    }
+
+    LaneWords a0 = {}, b0 = {}, c0 = {}, d0 = {};
+    a0 += 0x67452301u;
+    b0 += 0xefcdab89u;
+    c0 += 0x98badcfeu;
+    d0 += 0x10325476u;
+    for (int block = 0; block < mostBlocks; ++block) {
+        LaneWords a = a0, b = b0, c = c0, d = d0;
+        HashSteps(a, b, c, d, words[block]);
+        // A run whose blocks are all hashed keeps its state.
+        LaneWords active = {};
+        for (int lane = 0; lane < count; ++lane) active[lane] = block < blocks[lane] ? ~0u : 0u;
+        a0 += a & active;
+        b0 += b & active;
+        c0 += c & active;
+        d0 += d & active;
+    }
+    explicit_bzero(words, sizeof words[0] * size_t(mostBlocks));
+    for (int lane = 0; lane < count; ++lane) {
+        uint8_t* digest = digests + 16 * lane;
+        StoreLittleEndian(a0[lane], digest);
+        StoreLittleEndian(b0[lane], digest + 4);
+        StoreLittleEndian(c0[lane], digest + 8);
+        StoreLittleEndian(d0[lane], digest + 12);
+    }
+}
+
+// Built a second time for processors with 256-bit vectors, where one operation
+// covers all eight lanes.
+__attribute__((target("avx2"))) void HashLanesWide(const uint8_t* const runs[], const size_t lengths[], int count,
+                                                   uint8_t* digests) {
+    HashLanes(runs, lengths, count, digests);
+}
+
+void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests) {
+    HashLanes(runs, lengths, count, digests);
+}
+
+}  // namespace
+
+void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    (wide ? HashLanesWide : HashLanesNarrow)(runs, lengths, count, digests);
 }
 
 }  // namespace vmr

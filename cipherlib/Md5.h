@@ -22,4 +22,9 @@ private:
 
 void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]);
 
+// Digests of up to eight short runs (at most kMaxLaneRun bytes each) hashed side by
+// side, written one after the other into digests: the same bytes as one Md5Digest per run.
+constexpr int kMaxLaneRun = 320;
+void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests);
+
 }  // namespace vmr

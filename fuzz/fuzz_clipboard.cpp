@@ -4,46 +4,9 @@
 // never read or write outside a buffer, and every received file name must be safe to
 // offer for saving.
 #include "FuzzSupport.h"
-#include "codec/CodecStrings.h"
 #include "codec/EncDecMsg.h"
-#include "codec/MessageWindow.h"
+#include "codec/PlainMessageWindow.h"
 #include "outside/Vmr.h"
-#include "platform/ScriptedDesktop.h"
-
-#include <array>
-
-namespace {
-
-class Window : public MessageWindow {
-public:
-    SelfTestLink link;
-    QString shownText;
-    std::array<QString, 3> names;
-    std::array<QString, 3> sizes;
-
-    SelfTestLink& selfTest() override { return link; }
-    QString text() const override { return shownText; }
-    bool setText(const QString& text) override
-    {
-        shownText = text;
-        return true;
-    }
-    QString slotText(int slot) const override { return names.at(size_t(slot)); }
-    void setSlotText(int slot, const QString& text) override { names.at(size_t(slot)) = text; }
-    void showSlotSize(int slot, const QString& caption) override { sizes.at(size_t(slot)) = caption; }
-    void clearReceivedSlot(int slot) override
-    {
-        names.at(size_t(slot)).clear();
-        sizes.at(size_t(slot)).clear();
-    }
-    QString selectedKeyEntry() const override
-    {
-        return QStringLiteral("fuzz@example.org \u00ab1-1-2026\u00bb ") + QLatin1String(fuzz::KeyPhrase);
-    }
-    void selectDecryptMode() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -53,17 +16,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ScriptedDesktop* desktop = new ScriptedDesktop;
-    static Window* window = new Window;
-    desktop->shown.clear();
+    static MessageBuffers* buffers = new MessageBuffers;
+    static PlainMessageWindow* window = [] {
+        auto* w = new PlainMessageWindow;
+        w->keyEntry = QStringLiteral("fuzz@example.org \u00ab1-1-2026\u00bb ") + QLatin1String(fuzz::KeyPhrase);
+        return w;
+    }();
 
     // The clipboard holds Unicode text; the bytes are taken as UTF-8.
-    ArmouredText = ClipboardTextToBytes(QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                                          qsizetype(size)));
-    const bool ok = DecryptClipboardMessage(*window);
-    fuzz::check(!desktop->ended, "the program was ended");
-    fuzz::check(ok == desktop->shown.empty(), "success with a message, or failure without one");
-    for (const QString& name : window->names)
+    const QString received = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const MessageResult result = DecryptClipboardMessage(*window, *buffers, received);
+    fuzz::check(!result.endsProgram, "the program was ended");
+    fuzz::check(result.ok() == result.message.text.isEmpty(),
+                "success with a message, or failure without one");
+    for (const QString& name : window->files)
         fuzz::check(!name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..",
                     "a received file name points outside its folder");
     return 0;

@@ -1,16 +1,14 @@
 #include "codec/EncDecMsg.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
+#include "support/Wipe.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "platform/Desktop.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
-#include "support/Wipe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,16 +21,21 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void Warn(const QString& text, int titleNumber)
+UserMessage Warning(const QString& text, int titleNumber)
 {
-    desktop().messageBox(text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(titleNumber));
+    return {text, MsgIcon::Exclamation, GetText(titleNumber)};
 }
 
-// A failure of the cipher path: shown, and kept for the self-test's report.
-void CryptFailure(int textNumber, SelfTestLink& test, int storedNumber = 0)
+MessageResult Failed(const UserMessage& message, int code = 0)
 {
-    Warn(GetText(textNumber), 13);
+    return {code, message, false};
+}
+
+// A failure of the cipher path: its message, and its text kept for the self-test's report.
+MessageResult CryptFailure(int textNumber, SelfTestLink& test, int storedNumber = 0, int code = 0)
+{
     test.strTestErrMsg = GetText(storedNumber ? storedNumber : textNumber);
+    return Failed(Warning(GetText(textNumber), 13), code);
 }
 
 // The character at index, whole when it is a surrogate pair, and its code point.
@@ -55,28 +58,18 @@ QString DescribeCharacter(const QString& text, int index)
 
 QString BlankTrimmed(const QString& s) { return TrimBlanks(s); }
 
-// No armour alphabet has been built: an internal fault that ends the program.
-void ReportNoAlphabet()
-{
-    desktop().messageBox(GetText(148), MsgIcon::None, MsgButtons::Ok, {});
-    desktop().endProgram(1);
-}
-
-// The library is asked once per character code rather than once per character of the text.
+// The library is asked once per character code rather than once per character of the
+// text. False when no alphabet has been built.
 bool BuildArmourSet(ArmourSet& armour)
 {
     for (int code = 0; code < 256; ++code) {
-        const int32_t r = Vmr::cci(code);
-        if (r == -2) {
-            ReportNoAlphabet();
+        const std::optional<bool> isArmour = IsArmourCharacter(code);
+        if (!isArmour)
             return false;
-        }
-        armour[code] = r >= 0;
+        armour[code] = *isArmour;
     }
     return true;
 }
-
-bool ArmourSetReady = false;
 
 } // namespace
 
@@ -97,10 +90,11 @@ QString FileNameRefusal(const QString& name)
     return {};
 }
 
-void TooLargeErrMsg(const QString& s)
+UserMessage TooLargeMessage(const QString& s)
 {
-    Warn(s + CrLf + CrLf + GetText(57) + u' ' + FormatSizeBothUnits(MaxMessageSize, false) + u'.',
-         58);
+    return Warning(s + CrLf + CrLf + GetText(57) + u' ' + FormatSizeBothUnits(MaxMessageSize, false)
+                       + u'.',
+                   58);
 }
 
 QString GetSelectedKey(const MessageWindow& window)
@@ -126,19 +120,16 @@ QString ReadFileBytes(const QString& path, QByteArray& out)
     return {};
 }
 
-int BuildAndEncryptMessage(MessageWindow& window)
+MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buffers)
 {
     const QString text = window.text();
-    if (text.size() > MaxMessageSize) {
-        TooLargeErrMsg(GetText(342));
-        return 0;
-    }
+    if (text.size() > MaxMessageSize)
+        return Failed(TooLargeMessage(GetText(342)));
     // The envelope carries single-byte text; anything else is refused, never replaced.
-    if (const int bad = firstNonCp1252(text); bad >= 0) {
-        Warn(NonCp1252Message(text, bad), 51);
-        return 0;
-    }
+    if (const int bad = firstNonCp1252(text); bad >= 0)
+        return Failed(Warning(NonCp1252Message(text, bad), 51));
     qint64 total = text.size();
+    QByteArray& EnvelopeText = buffers.EnvelopeText;
     EnvelopeText = EnvelopeStart(toCp1252(text));
     bool tooLarge = false;
 
@@ -147,65 +138,51 @@ int BuildAndEncryptMessage(MessageWindow& window)
         if (path.isEmpty())
             continue;
         const QFileInfo info(path);
-        if (!info.isFile()) {
-            Warn(path + u' ' + GetText(177), 51);
-            return 0;
-        }
+        if (!info.isFile())
+            return Failed(Warning(path + u' ' + GetText(177), 51));
         const qint64 size = info.size();
-        if (size == 0) {
-            Warn(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51);
-            return 0;
-        }
+        if (size == 0)
+            return Failed(Warning(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51));
         total += size;
         if (total > MaxMessageSize) {
             tooLarge = true;  // not read; later slots are still checked
             continue;
         }
         const QString name = FileNameWithoutFolder(path);
-        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty()) {
-            Warn(refusal, 51);
-            return 0;
-        }
-        const QString err = ReadFileBytes(path, FileReadBuffer);
-        if (!err.isEmpty()) {
-            desktop().messageBox(GetText(179) + u' ' + path + QStringLiteral(": ") + err,
-                                 MsgIcon::None, MsgButtons::Ok, {});
-            return 0;
-        }
-        EnvelopeAppendFile(EnvelopeText, toCp1252(name), FileReadBuffer);
+        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty())
+            return Failed(Warning(refusal, 51));
+        const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
+        if (!err.isEmpty())
+            return Failed({GetText(179) + u' ' + path + QStringLiteral(": ") + err});
+        EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
     }
     EnvelopeFinish(EnvelopeText);
 
-    if (EnvelopeText.size() <= 3) {
-        Warn(GetText(340), 51);
-        return 0;
-    }
-    if (tooLarge) {
-        TooLargeErrMsg(GetText(341) + QStringLiteral(": ") + FormatBytes(total, false)
-                       + QStringLiteral(" (") + FormatKilobytes(total) + u')');
-        return 0;
-    }
+    if (EnvelopeText.size() <= 3)
+        return Failed(Warning(GetText(340), 51));
+    if (tooLarge)
+        return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ") + FormatBytes(total, false)
+                                      + QStringLiteral(" (") + FormatKilobytes(total) + u')'));
     const SecretText key = ExtendedReducedKey(GetSelectedKey(window));
-    if (key.isEmpty()) {  // an entry without a key, only from a damaged or foreign keyfile
-        Warn(GetText(401), 13);
-        return 0;
-    }
-    return EncryptAndArmour(key.borrowed(), window.selfTest());
+    if (key.isEmpty())  // an entry without a key, only from a damaged or foreign keyfile
+        return Failed(Warning(GetText(401), 13));
+    return EncryptAndArmour(buffers, key.borrowed(), window.selfTest());
 }
 
-int EncryptAndArmour(const QString& key, SelfTestLink& test)
+MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, SelfTestLink& test)
 {
-    const int r = CryptData(EnvelopeText, ArmouredText, key, true);
+    QByteArray& ArmouredText = buffers.ArmouredText;
+    QByteArray& MessageWorkBuffer = buffers.MessageWorkBuffer;
+    const int r = CryptData(MessageWorkBuffer, buffers.EnvelopeText, ArmouredText, key, true);
     if (r <= 0) {
         const int number = r == CryptOutOfMemory ? 356
                          : r == CryptOtherFailure ? 357
                          : r < 0 ? 358 : 359;
-        CryptFailure(number, test);
-        return r;
+        return CryptFailure(number, test, 0, r);
     }
     int a = -1;
     try {
-        RenewMessageWorkBuffer();
+        RenewMessageWorkBuffer(MessageWorkBuffer);
         // The armour writes its padding and trailer (up to 5 bytes) after the data.
         QByteArray input = ArmouredText;
         const int32_t length = static_cast<int32_t>(input.size());
@@ -218,34 +195,24 @@ int EncryptAndArmour(const QString& key, SelfTestLink& test)
     } catch (...) {
         a = -1;
     }
-    if (a <= 0) {
-        CryptFailure(a == 0 ? 359 : 358, test);
-        return a;
-    }
+    if (a <= 0)
+        return CryptFailure(a == 0 ? 359 : 358, test, 0, a);
     ArmouredText = MessageWorkBuffer.left(a);
+    MessageResult armoured{a, {}, false};
     if (!test.blnTest)
-        desktop().messageBox(GetText(146), MsgIcon::None, MsgButtons::Ok, GetText(147));
-    return a;
+        armoured.message = {GetText(146), MsgIcon::None, GetText(147)};
+    return armoured;
 }
 
-bool IsArmourCharacter(int code)
+std::optional<bool> IsArmourCharacter(int code)
 {
     const int32_t r = Vmr::cci(code);
-    if (r == -2) {
-        ReportNoAlphabet();
-        return false;
-    }
+    if (r == -2)
+        return std::nullopt;
     return r >= 0;
 }
 
-QByteArray FindArmouredBlock()
-{
-    ArmourSet armour{};
-    ArmourSetReady = BuildArmourSet(armour);
-    if (!ArmourSetReady)
-        return {};
-    return FindArmouredBlock(ArmouredText, armour);
-}
+MessageResult NoArmourAlphabet() { return {0, {GetText(148), MsgIcon::None, {}}, true}; }
 
 namespace {
 
@@ -253,8 +220,10 @@ namespace {
 // or a damaged or incomplete copy made of the trailer (0 or less). The library writes 3 bytes
 // per 4 characters, so a block too long for the buffer (never a real message) is refused
 // here, with no result: the library's own -1 may equally come from such a trailer.
-std::optional<int32_t> Unarmour()
+std::optional<int32_t> Unarmour(MessageBuffers& buffers)
 {
+    const QByteArray& ArmouredText = buffers.ArmouredText;
+    QByteArray& MessageWorkBuffer = buffers.MessageWorkBuffer;
     qsizetype characters = 0;
     for (char c : std::as_const(ArmouredText))
         if (c != '\r' && c != '\n')
@@ -262,7 +231,7 @@ std::optional<int32_t> Unarmour()
     const qsizetype needed = (characters + 3) / 4 * 3;
     if (needed > MessageWorkBufferSize)
         return std::nullopt;
-    RenewMessageWorkBuffer();
+    RenewMessageWorkBuffer(MessageWorkBuffer);
     QByteArray input = ArmouredText;  // the library rewrites its input
     const int32_t r = Vmr::dcob(reinterpret_cast<uint8_t*>(input.data()),
                                 static_cast<int32_t>(input.size()),
@@ -275,7 +244,8 @@ std::optional<int32_t> Unarmour()
 
 // Puts what the split read into the window; the text box falls back to the first
 // 10240 characters when it refuses the whole text.
-void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window)
+void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window,
+                       std::array<QByteArray, 4>& AttachedFileData)
 {
     if (!parts.hasText)
         return;
@@ -302,15 +272,26 @@ void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window)
 
 } // namespace
 
-bool DecryptClipboardMessage(MessageWindow& window)
+MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,
+                                      const QString& received)
 {
+    if (received.isEmpty())
+        return Failed(Warning(GetText(213), 51));
+    if (received.size() < MinArmouredLength)
+        return Failed(Warning(GetText(88), 51));
+    buffers.ArmouredText = ClipboardTextToBytes(received);
+    return DecryptArmouredText(window, buffers);
+}
+
+MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers)
+{
+    QByteArray& ArmouredText = buffers.ArmouredText;
     SelfTestLink& test = window.selfTest();
     const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
     const QString key = extended.borrowed(); // reads the secret in place, never a copy
     if (key.isEmpty()) {
-        Warn(GetText(401), 13);
         test.strTestErrMsg = GetText(401);
-        return false;
+        return Failed(Warning(GetText(401), 13));
     }
     QByteArray keyBytes;
     try {
@@ -320,59 +301,51 @@ bool DecryptClipboardMessage(MessageWindow& window)
         Vmr::oi(reinterpret_cast<const uint8_t*>(keyBytes.constData()), 0, 0);
     } catch (...) {
         wipe(keyBytes);
-        CryptFailure(155, test);
-        return false;
+        return CryptFailure(155, test);
     }
     wipe(keyBytes);
 
-    ArmouredText = FindArmouredBlock();
-    if (!ArmourSetReady)
-        return false;  // the program has been ended
+    ArmourSet armour{};
+    if (!BuildArmourSet(armour))
+        return NoArmourAlphabet();
+    ArmouredText = FindArmouredBlock(ArmouredText, armour);
     if (ArmouredText.isEmpty()) {
-        Warn(GetText(152), 51);
         test.strTestErrMsg = GetText(152);
-        return false;
+        return Failed(Warning(GetText(152), 51));
     }
     if (test.blnTest)
         window.selectDecryptMode();
 
     std::optional<int32_t> unarmoured;
     try {
-        unarmoured = Unarmour();
+        unarmoured = Unarmour(buffers);
     } catch (...) {
-        CryptFailure(155, test);
-        return false;
+        return CryptFailure(155, test);
     }
-    if (!unarmoured) {
-        CryptFailure(76, test);
-        return false;
-    }
-    if (*unarmoured <= 0) {
-        CryptFailure(158, test, 159);
-        return false;
-    }
-    ArmouredText = MessageWorkBuffer.left(*unarmoured);
+    if (!unarmoured)
+        return CryptFailure(76, test);
+    if (*unarmoured <= 0)
+        return CryptFailure(158, test, 159);
+    ArmouredText = buffers.MessageWorkBuffer.left(*unarmoured);
 
-    const int r = CryptData(ArmouredText, DecryptedEnvelope, key, false);
+    const int r = CryptData(buffers.MessageWorkBuffer, ArmouredText, buffers.DecryptedEnvelope, key,
+                            false);
     if (r <= 0) {
         if (r == CryptOutOfMemory)
-            CryptFailure(156, test);
-        else if (r == CryptOtherFailure)
-            CryptFailure(155, test);
-        else if (r == 0)
-            CryptFailure(157, test);
-        else
-            CryptFailure(158, test, 159);
-        return false;
+            return CryptFailure(156, test);
+        if (r == CryptOtherFailure)
+            return CryptFailure(155, test);
+        if (r == 0)
+            return CryptFailure(157, test);
+        return CryptFailure(158, test, 159);
     }
 
-    const EnvelopeParts parts = SplitEnvelope(DecryptedEnvelope);
-    ShowEnvelopeParts(parts, window);
+    const EnvelopeParts parts = SplitEnvelope(buffers.DecryptedEnvelope);
+    ShowEnvelopeParts(parts, window, buffers.AttachedFileData);
     if (parts.code != 0) {
         const QString text = GetText(160) + u' ' + QString::number(parts.code);
-        Warn(text, 13);
         test.strTestErrMsg = text;
-        return false;
+        return Failed(Warning(text, 13));
     }
-    return true;
+    return {1, {}, false};
 }

@@ -1,7 +1,5 @@
 #include "codec/Extraction.h"
 
-#include "codec/CodecStrings.h"
-
 void TrimControlChars(QByteArray& s)
 {
     qsizetype first = 0;

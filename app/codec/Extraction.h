@@ -4,6 +4,10 @@
 #include <QString>
 #include <array>
 
+// The shortest run of armour characters (CR and LF included) taken for a message; a
+// shorter clipboard text cannot hold one.
+inline constexpr int MinArmouredLength = 300;
+
 // Which of the 256 single-byte codes are armour characters of the current alphabet.
 using ArmourSet = std::array<bool, 256>;
 

@@ -1,6 +1,6 @@
 #include "codec/SizeText.h"
 
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 QString FormatBytes(qint64 n, bool capital)
 {

@@ -38,15 +38,6 @@ EntryParts SplitEntryText(const QString& entryText)
     return parts;
 }
 
-QString CharacterForMessage(const QString& text, qsizetype index)
-{
-    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
-        return text.mid(index, 2);
-    if (text[index].unicode() < 32)
-        return QStringLiteral("U+") + QString::number(text[index].unicode(), 16).toUpper().rightJustified(4, u'0');
-    return text.mid(index, 1);
-}
-
 bool SameKeys(std::vector<ListEntry> a, std::vector<ListEntry> b)
 {
     const auto byTextThenDay = [](const ListEntry& x, const ListEntry& y) {

@@ -27,10 +27,6 @@ QString ComposeEntryText(const QString& target, const QString& date, const QStri
 // The key of an entry: the text after the first », trimmed; without » the whole text.
 QString EntryKey(const QString& entryText);
 
-// The character at index as a message names it: itself (a surrogate pair as one),
-// or "U+0009" and the like when it has no visible form.
-QString CharacterForMessage(const QString& text, qsizetype index);
-
 // The parts the key details window shows. Parts the text lacks (only a foreign
 // keyfile makes such entries) come back empty rather than guessed.
 struct EntryParts {

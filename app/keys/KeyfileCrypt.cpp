@@ -1,30 +1,21 @@
 #include "keys/KeyfileCrypt.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
-#include "platform/Desktop.h"
 #include "support/Wipe.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <new>
 
-namespace {
-
-// After the library worked under the master key: the work buffer held the list
-// plaintext (or the cipher's view of it), and the library's own state (digest,
-// generators, keystream, tables) could rebuild the key. Releasing the library's areas
-// zeroes all of that; every command sets up its key afresh, so nothing is lost.
-void forgetMasterKeyWork()
+bool ForgetMasterKeyWork(QByteArray& workBuffer)
 {
-    if (!MessageWorkBuffer.isEmpty())
-        wipeMemory(MessageWorkBuffer.data(), size_t(MessageWorkBuffer.size()));
+    wipe(workBuffer);
     int32_t obtained = 1;
     try {
         Vmr::dalb();
@@ -32,32 +23,26 @@ void forgetMasterKeyWork()
     } catch (const OutsideLibraryError&) {
         // CryptData could not reach the library either and has said so in its result.
     }
-    // Without its work areas every later command would fail with no reason given.
-    if (obtained == 0)
-        desktop().messageBox(GetText(450), MsgIcon::Critical, MsgButtons::Ok, GetText(174));
+    return obtained != 0;
 }
 
-} // namespace
-
-int32_t EncryptKeyList(const std::vector<ListEntry>& entries, QStringView typedMasterKey,
-                       QByteArray& ciphertext)
+int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,
+                       QStringView typedMasterKey, QByteArray& ciphertext)
 {
     const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext = KeyListPlaintext(entries);
-    const int32_t r = CryptData(plaintext, ciphertext, key.borrowed(), true);
+    const int32_t r = CryptData(workBuffer, plaintext, ciphertext, key.borrowed(), true);
     wipe(plaintext);
-    forgetMasterKeyWork();
     return r;
 }
 
-int32_t DecryptKeyList(const QByteArray& fileContent, QStringView typedMasterKey,
-                       std::vector<ListEntry>& entries, bool& complete)
+int32_t DecryptKeyList(QByteArray& workBuffer, const QByteArray& fileContent,
+                       QStringView typedMasterKey, std::vector<ListEntry>& entries, bool& complete)
 {
     complete = false;
     const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext;
-    const int32_t r = CryptData(fileContent, plaintext, key.borrowed(), false);
-    forgetMasterKeyWork();
+    const int32_t r = CryptData(workBuffer, fileContent, plaintext, key.borrowed(), false);
     if (r > 0)
         entries = ParseKeyListPlaintext(plaintext, &complete);
     wipe(plaintext);

@@ -2,6 +2,8 @@
 // The one seam between velmora and the desktop: message boxes, modal windows, file
 // dialogs, the clipboard, letting events run, waiting and ending the program.
 // QtDesktop serves real use; ScriptedDesktop answers from a script in tests.
+#include "text/UserMessage.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,10 +11,6 @@
 class QDialog;
 class QObject;
 class QWidget;
-
-enum class MsgIcon { None, Information, Exclamation, Critical };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 class Desktop {
 public:
@@ -23,6 +21,12 @@ public:
     virtual MsgAnswer messageBox(const QString& text, MsgIcon icon = MsgIcon::None,
                                  MsgButtons buttons = MsgButtons::Ok,
                                  const QString& title = {}) = 0;
+    // Shows a message the logic returned, with an OK button; an empty one shows nothing.
+    void show(const UserMessage& message)
+    {
+        if (!message.text.isEmpty())
+            messageBox(message.text, message.icon, MsgButtons::Ok, message.title);
+    }
     // Shows a window modally and returns its result code (QDialog::exec()).
     virtual int showModal(QDialog& dialog) = 0;
     // File dialogs; an empty result means the user cancelled. The save dialog asks before

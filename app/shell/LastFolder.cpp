@@ -1,6 +1,7 @@
 #include "shell/LastFolder.h"
 
-#include "shell/Language.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
 #include "support/Registry.h"
 
 #include <QFileInfo>
@@ -34,5 +35,5 @@ void RememberFolder(FolderKind kind, const QString& chosenPath)
         return;
     // A failed write only means the next dialog opens in the current folder.
     (void)RegistrySetString(HKEY_CURRENT_USER, SettingsKeyPath, valueName(kind),
-                            QFileInfo(chosenPath).absolutePath());
+                            QFileInfo(chosenPath).absolutePath(), LanguageIndex);
 }

@@ -92,3 +92,12 @@ QString upperCp1252(const QString& text)
         c = upperCp1252(c);
     return out;
 }
+
+QString CharacterForMessage(const QString& text, qsizetype index)
+{
+    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        return text.mid(index, 2);
+    if (text[index].unicode() < 32)
+        return QStringLiteral("U+") + QString::number(text[index].unicode(), 16).toUpper().rightJustified(4, u'0');
+    return text.mid(index, 1);
+}

@@ -19,6 +19,10 @@ QString fromCp1252(const QByteArray& bytes);
 // Index (in QChar units) of the first character that has no Windows-1252 byte, or -1.
 int firstNonCp1252(const QString& text);
 
+// The character at index as a message names it: itself (a surrogate pair as one),
+// or "U+0009" and the like when it has no visible form.
+QString CharacterForMessage(const QString& text, qsizetype index);
+
 // Upper-cases the letters whose upper-case form is also in Windows-1252
 // (a-z, à-þ except ÷, š œ ž ÿ); every other character, µ and ß included, stays as it is.
 QString upperCp1252(const QString& text);

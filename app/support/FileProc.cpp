@@ -1,7 +1,5 @@
 #include "support/FileProc.h"
 
-#include "platform/Desktop.h"
-#include "shell/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
 
@@ -18,9 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// "The text contains the character ..., which this program cannot carry."
-constexpr int TextCharacterNotCarried = 400;
 
 QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -64,13 +59,6 @@ FileRead readWhole(const QString& path)
     return r;
 }
 
-char32_t codePointAt(const QString& text, int i)
-{
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(text[i], text[i + 1]);
-    return text[i].unicode();
-}
-
 } // namespace
 
 bool FileExists(const QString& path)
@@ -84,10 +72,6 @@ QString ReadTextFile(const QString& path, QString* errorText)
 {
     if (errorText)
         errorText->clear();
-    if (!FileExists(path)) {
-        desktop().messageBox(QStringLiteral("File Not Found"), MsgIcon::Critical);
-        return {};
-    }
     const FileRead r = readWhole(path);
     if (r.err != 0) {
         if (errorText)
@@ -122,11 +106,11 @@ QString WriteTextFile(const QString& text, const QString& path, bool plain, bool
 {
     const int bad = firstNonCp1252(text);
     if (bad >= 0) {
-        QString refusal = GetText(TextCharacterNotCarried);
-        if (refusal.isEmpty()) // before the catalogue is loaded; never an empty, "successful" text
-            refusal = QStringLiteral("The text contains the character \u201C%1\u201D, which this "
-                                     "program cannot carry. Please replace or remove it.");
-        return refusal.arg(text.mid(bad, codePointAt(text, bad) > 0xFFFF ? 2 : 1));
+        // Callers that show the refusal word it from the catalogue first; this one stands for
+        // them where there is none, and is never an empty, "successful" text.
+        return QStringLiteral("The text contains the character \u201C%1\u201D, which this "
+                              "program cannot carry. Please replace or remove it.")
+            .arg(CharacterForMessage(text, bad));
     }
 
     QByteArray data;

@@ -10,14 +10,14 @@
 bool FileExists(const QString& path);
 
 // The whole file as text: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark
-// is dropped), else Windows-1252, so older files keep reading right. A missing file shows "File Not Found" and gives an empty text.
-// Any other read failure gives an empty text and, when errorText is given, the system's
+// is dropped), else Windows-1252, so older files keep reading right. A read failure (a
+// missing file too) gives an empty text and, when errorText is given, the system's
 // description of the error in it (it stays empty on success).
 QString ReadTextFile(const QString& path, QString* errorText = nullptr);
 
 // Writes text and CR LF (plain), or the text in double quotes and CR LF (not plain),
 // replacing the file or appending to it. A text holding a character that Windows-1252
-// cannot store is refused with an error text; the file is then left as it was.
+// cannot store is refused with an English error text; the file is then left as it was.
 QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append = false);
 
 // Replaces the file with text as UTF-8 with LF line breaks, ending in a line break, as

@@ -1,6 +1,5 @@
 #include "support/Registry.h"
 
-#include "shell/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Folder.h"
 
@@ -150,12 +149,6 @@ QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QStri
 
     const QString error = writeFileAtomically(file, (lines.join(u'\n') + "\n").toUtf8());
     return report + "  " + (error.isEmpty() ? systemText(0) : error);
-}
-
-QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                          const QString& value)
-{
-    return RegistrySetString(root, keyPath, valueName, value, LanguageIndex);
 }
 
 std::optional<QString> RegistryGetString(RegistryRoot root, const QString& keyPath,

@@ -16,9 +16,6 @@ constexpr RegistryRoot HKEY_CURRENT_USER = 0x80000001u;
 // with the system's error code.
 QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QString& valueName,
                           const QString& value, int languageIndex);
-// The same in the program's current language.
-QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QString& valueName,
-                          const QString& value);
 
 // The stored value, or nothing when the key or the value is missing.
 std::optional<QString> RegistryGetString(RegistryRoot root, const QString& keyPath,

@@ -14,3 +14,18 @@ QString RemoveSpacesAfterFirst(const QString& text)
 {
     return RemoveCharFrom(text, QLatin1Char(' '), 2);
 }
+
+QString WithCrLf(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    return plain.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+QString WithoutCr(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return plain.replace(u'\r', u'\n');
+}

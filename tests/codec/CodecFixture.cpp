@@ -3,7 +3,8 @@
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
+#include "ui/MainMessageWindow.h"
+#include "text/ProgramText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,10 +16,8 @@ void CodecTest::LoadLibraryAndCatalogue()
     if (ready)
         return;
     ASSERT_EQ(Vmr::alb(), 1);
-    // A failed load reports through the desktop and ends the program: both are scripted here.
-    ScriptedDesktop loading;
-    LoadProgramTextFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/vmr_text.dat"));
-    ASSERT_FALSE(loading.ended) << (loading.shown.empty() ? "" : loading.shown[0].text.toStdString());
+    ASSERT_EQ(LoadProgramTextFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/vmr_text.dat")),
+              QString());
     LanguageIndex = LanguageEnglish;
     ready = true;
 }
@@ -30,10 +29,6 @@ void CodecTest::SetUp()
     scripted = std::make_unique<ScriptedDesktop>();
     folder = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(folder->isValid());
-    ArmouredText.clear();
-    EnvelopeText.clear();
-    for (QByteArray& data : AttachedFileData)
-        data.clear();
 }
 
 void CodecTest::TearDown()
@@ -49,6 +44,12 @@ QString CodecTest::MakeFile(const QString& name, const QByteArray& content)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     return path;
+}
+
+MessageResult CodecTest::Shown(const MessageResult& result)
+{
+    ShowMessageResult(result);
+    return result;
 }
 
 ShownMessage CodecTest::OnlyMessage() const

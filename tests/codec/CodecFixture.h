@@ -2,8 +2,9 @@
 // Shared set-up of the codec tests that go through the real cipher library and catalogue:
 // the library's work areas, the English catalogue and locale, a scripted desktop, and a
 // plain stand-in for the main window's message controls.
-#include "codec/CodecStrings.h"
-#include "codec/MessageWindow.h"
+#include "codec/EncDecMsg.h"
+#include "crypt/MessageBuffers.h"
+#include "codec/PlainMessageWindow.h"
 #include "platform/ScriptedDesktop.h"
 
 #include <QTemporaryDir>
@@ -20,44 +21,6 @@ inline void PrintTo(const QByteArray& s, std::ostream* os)
     *os << '"' << (s.size() > 200 ? s.left(200) + "..." : s).toStdString() << '"';
 }
 
-// The main window's message controls as plain members.
-class RecordingWindow : public MessageWindow {
-public:
-    SelfTestLink test;
-    QString shownText;
-    bool refuseLongText = false;  // acts as a text box that refuses more than 10240 characters
-    std::array<QString, 3> files;
-    std::array<QString, 3> sizes;
-    std::array<bool, 3> saveEnabled{};
-    QString keyEntry;
-    int decryptModeSelected = 0;
-
-    SelfTestLink& selfTest() override { return test; }
-    QString text() const override { return shownText; }
-    bool setText(const QString& t) override
-    {
-        if (refuseLongText && t.size() > 10240)
-            return false;
-        shownText = t;
-        return true;
-    }
-    QString slotText(int slot) const override { return files[slot]; }
-    void setSlotText(int slot, const QString& t) override { files[slot] = t; }
-    void showSlotSize(int slot, const QString& caption) override
-    {
-        sizes[slot] = caption;
-        saveEnabled[slot] = true;
-    }
-    void clearReceivedSlot(int slot) override
-    {
-        files[slot].clear();
-        sizes[slot].clear();
-        saveEnabled[slot] = false;
-    }
-    QString selectedKeyEntry() const override { return keyEntry; }
-    void selectDecryptMode() override { ++decryptModeSelected; }
-};
-
 class CodecTest : public ::testing::Test {
 public:
     // The library's work areas and the English catalogue, once per process.
@@ -70,9 +33,12 @@ protected:
 
     // Writes a file of the given bytes in the test's folder and returns its path.
     QString MakeFile(const QString& name, const QByteArray& content);
+    // Shows what a command ended with, as the main window does.
+    static MessageResult Shown(const MessageResult& result);
     // The one message shown so far (fails the test when there is not exactly one).
     ShownMessage OnlyMessage() const;
 
+    MessageBuffers buffers;
     std::unique_ptr<ScriptedDesktop> scripted;
     std::unique_ptr<QTemporaryDir> folder;
 };

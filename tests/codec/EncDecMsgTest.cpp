@@ -3,14 +3,14 @@
 // decrypted and split back into the window.
 #include "CodecFixture.h"
 
-#include "codec/CryptData.h"
+#include "crypt/CryptData.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "codec/Extraction.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 
 #include <QFile>
@@ -66,8 +66,8 @@ QString TooLargeText(const QString& first)
 
 class EncDecMsgTest : public CodecTest {
 protected:
-    RecordingWindow sender;
-    RecordingWindow receiver;
+    PlainMessageWindow sender;
+    PlainMessageWindow receiver;
 
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
     // Encrypts the sender's message; on success the only message is the armour notice.
     int Send()
     {
-        const int r = BuildAndEncryptMessage(sender);
+        const int r = Shown(BuildAndEncryptMessage(sender, buffers)).length;
         if (r > 0) {
             EXPECT_EQ(scripted->shown.size(), 1u);
             if (!scripted->shown.empty()) {
@@ -94,8 +94,8 @@ protected:
 
     bool Receive(const QString& clipboard)
     {
-        ArmouredText = ClipboardTextToBytes(clipboard);
-        return DecryptClipboardMessage(receiver);
+        buffers.ArmouredText = ClipboardTextToBytes(clipboard);
+        return Shown(DecryptArmouredText(receiver, buffers)).ok();
     }
 
     void ExpectOnly(const QString& text, MsgIcon icon, const QString& title,
@@ -130,19 +130,19 @@ TEST_F(EncDecMsgTest, TextAndZeroToThreeFilesSurviveMailTextOfEveryLineBreakConv
             sender.files[i] = i < count ? MakeFile(names[i], contents[i]) : QString();
         const int r = Send();
         ASSERT_GT(r, 0) << count;
-        ASSERT_EQ(ArmouredText.size(), r);
-        const QByteArray armour = ArmouredText;
+        ASSERT_EQ(buffers.ArmouredText.size(), r);
+        const QByteArray armour = buffers.ArmouredText;
         EXPECT_TRUE(armour.endsWith("\r\n"));
         for (const QString& lineBreak : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
             SCOPED_TRACE(testing::Message() << count << " files, break " << lineBreak.size());
-            receiver = RecordingWindow{};
+            receiver = PlainMessageWindow{};
             receiver.keyEntry = TestEntry;
             ASSERT_TRUE(Receive(MailAround(armour, lineBreak)));
             EXPECT_TRUE(scripted->shown.empty());
             EXPECT_EQ(receiver.shownText, text);
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(receiver.files[i], i < count ? names[i] : QString());
-                EXPECT_EQ(AttachedFileData[i], i < count ? contents[i] : QByteArray());
+                EXPECT_EQ(buffers.AttachedFileData[i], i < count ? contents[i] : QByteArray());
                 EXPECT_EQ(receiver.sizes[i], i < count ? FormatKilobytes(contents[i].size()) : QString());
                 EXPECT_EQ(receiver.saveEnabled[i], i < count);
             }
@@ -155,11 +155,11 @@ TEST_F(EncDecMsgTest, LargestMessagesPassAndOneByteMoreIsRefused)
     // A text of the largest size alone.
     sender.shownText = PatternText(MaxMessageSize);
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.shownText, sender.shownText);
 
     sender.shownText = PatternText(MaxMessageSize + 1);
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(TooLargeText(GetText(342)), MsgIcon::Exclamation, GetText(58));
 
     // 100 characters of text and a file of 102300 bytes.
@@ -167,11 +167,11 @@ TEST_F(EncDecMsgTest, LargestMessagesPassAndOneByteMoreIsRefused)
     const QByteArray content = PatternBytes(102300, 9);
     sender.files[0] = MakeFile("full.bin", content);
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
-    EXPECT_EQ(AttachedFileData[0], content);
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
+    EXPECT_EQ(buffers.AttachedFileData[0], content);
 
     sender.files[0] = MakeFile("over.bin", PatternBytes(102301, 9));
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(TooLargeText(GetText(341) + QStringLiteral(": 102,401 bytes (101 KB)")),
                MsgIcon::Exclamation, GetText(58));
 
@@ -181,9 +181,9 @@ TEST_F(EncDecMsgTest, LargestMessagesPassAndOneByteMoreIsRefused)
     for (int i = 0; i < 3; ++i)
         sender.files[i] = MakeFile(QStringLiteral("part%1").arg(i), parts[i]);
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(AttachedFileData[i], parts[i]);
+        EXPECT_EQ(buffers.AttachedFileData[i], parts[i]);
 }
 
 TEST_F(EncDecMsgTest, EnvelopeHoldsSlotFilesInOrderWithoutFolderOrBlanks)
@@ -191,15 +191,15 @@ TEST_F(EncDecMsgTest, EnvelopeHoldsSlotFilesInOrderWithoutFolderOrBlanks)
     sender.shownText = QStringLiteral("Hi");
     sender.files[1] = QStringLiteral("  ") + MakeFile("a.txt", "xyz") + QStringLiteral("  ");
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(EnvelopeText, QByteArray("2\tHia.txt\t3\txyz\t"));
+    EXPECT_EQ(buffers.EnvelopeText, QByteArray("2\tHia.txt\t3\txyz\t"));
 
     sender.shownText = QStringLiteral("Tab\there\r\nbreak");
     sender.files = {QString(), QString(), MakeFile("b", "1")};
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(EnvelopeText, QByteArray("15\tTab\there\r\nbreakb\t1\t1\t"));
-    const QByteArray first = ArmouredText;
+    EXPECT_EQ(buffers.EnvelopeText, QByteArray("15\tTab\there\r\nbreakb\t1\t1\t"));
+    const QByteArray first = buffers.ArmouredText;
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(ArmouredText, first);  // same key and envelope: the same armour
+    EXPECT_EQ(buffers.ArmouredText, first);  // same key and envelope: the same armour
 }
 
 TEST_F(EncDecMsgTest, EachBuildFailureShowsItsMessageAndEncryptsNothing)
@@ -227,10 +227,10 @@ TEST_F(EncDecMsgTest, EachBuildFailureShowsItsMessageAndEncryptsNothing)
         SCOPED_TRACE(c.name);
         sender.shownText = c.text;
         sender.files = c.files;
-        ArmouredText = "unchanged";
-        EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+        buffers.ArmouredText = "unchanged";
+        EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
         ExpectOnly(c.message, MsgIcon::Exclamation, c.title);
-        EXPECT_EQ(ArmouredText, QByteArray("unchanged"));
+        EXPECT_EQ(buffers.ArmouredText, QByteArray("unchanged"));
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(EncDecMsgTest, UnreadableFileReportsTheSystemError)
 
     sender.shownText = "Hi";
     sender.files[0] = path;
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(GetText(179) + " " + path + ": " + err, MsgIcon::None, QString());
 }
 
@@ -274,24 +274,24 @@ TEST_F(EncDecMsgTest, CharactersOutsideWindows1252AreRefusedAndNamed)
     };
     for (auto& c : cases) {
         sender.shownText = c.text;
-        EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+        EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
         ExpectOnly(GetText(400).arg(c.named), MsgIcon::Exclamation, GetText(51));
     }
 
     sender.shownText = QString::fromUtf16(u"Fine: \u20ac \u00e9 \u0160 \u0007");
     const QString name = QString::fromUtf16(u"\u65e5\u672c.txt");
     sender.files[0] = MakeFile(name, "abc");
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(GetText(404).arg(name), MsgIcon::Exclamation, GetText(51));
 
     // A tab would end the name inside the envelope: refused, even for a slot filled by hand.
     sender.files[0] = MakeFile("a\tb.txt", "abc");
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009")), MsgIcon::Exclamation, GetText(51));
 
     sender.files[0].clear();
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.shownText, sender.shownText);
 }
 
@@ -299,7 +299,7 @@ TEST_F(EncDecMsgTest, AnEntryWithoutAKeyIsRefused)
 {
     sender.shownText = "Hi";
     sender.keyEntry = QStringLiteral("Anna \u00ab2026-01-05\u00bb   ");
-    EXPECT_EQ(BuildAndEncryptMessage(sender), 0);
+    EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
     ExpectOnly(GetText(401), MsgIcon::Exclamation, GetText(13));
 
     receiver.keyEntry = sender.keyEntry;
@@ -314,8 +314,8 @@ TEST_F(EncDecMsgTest, MessageMadeThroughTheLibraryDirectlyIsReadBack)
     ASSERT_TRUE(Receive(MailAround(armour, "\n")));
     EXPECT_EQ(receiver.shownText, "Hello\tthere");
     EXPECT_EQ(receiver.files[0], "x.bin");
-    EXPECT_EQ(AttachedFileData[0], QByteArray("\0\t\r\xff", 4));
-    EXPECT_EQ(DecryptedEnvelope, envelope);
+    EXPECT_EQ(buffers.AttachedFileData[0], QByteArray("\0\t\r\xff", 4));
+    EXPECT_EQ(buffers.DecryptedEnvelope, envelope);
 }
 
 TEST_F(EncDecMsgTest, IncompleteOrHostileEnvelopesAreRefusedWithTheirCode)
@@ -340,7 +340,7 @@ TEST_F(EncDecMsgTest, IncompleteOrHostileEnvelopesAreRefusedWithTheirCode)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.envelope.constData());
-        receiver = RecordingWindow{};
+        receiver = PlainMessageWindow{};
         receiver.keyEntry = TestEntry;
         receiver.shownText = "before";
         receiver.test.strTestErrMsg = "before";
@@ -363,7 +363,7 @@ TEST_F(EncDecMsgTest, ANewMessageReplacesTheSlotsOfTheLastButAFailedOneKeepsThem
     sender.shownText = "with files";
     sender.files = {MakeFile("a", "AAA"), MakeFile("b", "BBB"), QString()};
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     ASSERT_EQ(receiver.files[1], "b");
 
     // A failed decryption (no block) leaves the earlier message whole.
@@ -371,17 +371,17 @@ TEST_F(EncDecMsgTest, ANewMessageReplacesTheSlotsOfTheLastButAFailedOneKeepsThem
     ExpectOnly(GetText(152), MsgIcon::Exclamation, GetText(51));
     EXPECT_EQ(receiver.test.strTestErrMsg, GetText(152));
     EXPECT_EQ(receiver.files[1], "b");
-    EXPECT_EQ(AttachedFileData[1], QByteArray("BBB"));
+    EXPECT_EQ(buffers.AttachedFileData[1], QByteArray("BBB"));
 
     // A text-only message empties them: no earlier file passes for one of this message.
     sender.shownText = "text only";
     sender.files = {};
     ASSERT_GT(Send(), 0);
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.shownText, "text only");
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(receiver.files[i].isEmpty());
-        EXPECT_TRUE(AttachedFileData[i].isEmpty());
+        EXPECT_TRUE(buffers.AttachedFileData[i].isEmpty());
         EXPECT_FALSE(receiver.saveEnabled[i]);
     }
 }
@@ -405,13 +405,13 @@ TEST_F(EncDecMsgTest, AWrongKeyAsksToCheckTheKeyAndTheCopyInBothLanguages)
         if (!message.file.isEmpty())
             sender.files[0] = MakeFile(QStringLiteral("a.txt"), message.file);
         ASSERT_GT(Send(), 0) << message.textLength;
-        const QString armour = QString::fromLatin1(ArmouredText);
+        const QString armour = QString::fromLatin1(buffers.ArmouredText);
         for (int16_t language : {LanguageEnglish, LanguageGerman}) {
             LanguageIndex = language;
             for (const QString& wrongKey : wrongKeys) {
                 SCOPED_TRACE(testing::Message() << message.textLength << " characters, language "
                                                 << language << ", " << wrongKey.toStdString());
-                receiver = RecordingWindow{};
+                receiver = PlainMessageWindow{};
                 receiver.keyEntry = wrongKey;
                 receiver.shownText = "before";
                 EXPECT_FALSE(Receive(armour));
@@ -422,11 +422,11 @@ TEST_F(EncDecMsgTest, AWrongKeyAsksToCheckTheKeyAndTheCopyInBothLanguages)
             }
         }
         LanguageIndex = LanguageEnglish;
-        receiver = RecordingWindow{};
+        receiver = PlainMessageWindow{};
         receiver.keyEntry = TestEntry;
         ASSERT_TRUE(Receive(armour)) << message.textLength;
         EXPECT_EQ(receiver.shownText, sender.shownText);
-        EXPECT_EQ(AttachedFileData[0], message.file);
+        EXPECT_EQ(buffers.AttachedFileData[0], message.file);
         EXPECT_TRUE(scripted->shown.empty());
     }
 }
@@ -471,7 +471,7 @@ TEST_F(EncDecMsgTest, ATextTheBoxRefusesIsShownCutTo10240Characters)
     sender.shownText = PatternText(20000);
     ASSERT_GT(Send(), 0);
     receiver.refuseLongText = true;
-    ASSERT_TRUE(Receive(QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.shownText, sender.shownText.left(10240));
 }
 
@@ -480,15 +480,15 @@ TEST_F(EncDecMsgTest, SelfTestRoundUsesItsKeyAndReportsIntoTheTestWindow)
     const QString randomKey = QStringLiteral("Qwerty uiop asdf ghjkl zxcv");
     sender.test.blnTest = true;
     sender.shownText = "round text";
-    EnvelopeText = EnvelopeStart("round text");
-    EnvelopeFinish(EnvelopeText);
-    ASSERT_GT(EncryptAndArmour(ExtendedReducedKey(randomKey).borrowed(), sender.test), 0);
+    buffers.EnvelopeText = EnvelopeStart("round text");
+    EnvelopeFinish(buffers.EnvelopeText);
+    ASSERT_GT(Shown(EncryptAndArmour(buffers, ExtendedReducedKey(randomKey).borrowed(), sender.test)).length, 0);
     EXPECT_TRUE(scripted->shown.empty());  // no notice during a test
 
     receiver.test.blnTest = true;
     receiver.test.strRandomKey = randomKey;
     receiver.keyEntry = QStringLiteral("a key box entry that is not used");
-    ASSERT_TRUE(Receive(QStringLiteral("Sentence one.\r\n") + QString::fromLatin1(ArmouredText)));
+    ASSERT_TRUE(Receive(QStringLiteral("Sentence one.\r\n") + QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.test.strTestText2, "round text");
     EXPECT_EQ(receiver.decryptModeSelected, 1);
     EXPECT_TRUE(scripted->shown.empty());
@@ -497,30 +497,30 @@ TEST_F(EncDecMsgTest, SelfTestRoundUsesItsKeyAndReportsIntoTheTestWindow)
 TEST_F(EncDecMsgTest, EncryptionFailureIsShownAndStoredForTheSelfTest)
 {
     // An empty envelope is refused by the library: reported, nothing armoured.
-    EnvelopeText.clear();
+    buffers.EnvelopeText.clear();
     SelfTestLink test;
-    EXPECT_EQ(EncryptAndArmour(TestCipherKey(), test), 0);
+    EXPECT_EQ(Shown(EncryptAndArmour(buffers, TestCipherKey(), test)).length, 0);
     ExpectOnly(GetText(359), MsgIcon::Exclamation, GetText(13));
     EXPECT_EQ(test.strTestErrMsg, GetText(359));
 
-    EnvelopeText = "2\tHi\t";
-    EXPECT_EQ(EncryptAndArmour(QStringLiteral("short key"), test), CryptOtherFailure);
+    buffers.EnvelopeText = "2\tHi\t";
+    EXPECT_EQ(Shown(EncryptAndArmour(buffers, QStringLiteral("short key"), test)).length, CryptOtherFailure);
     ExpectOnly(GetText(357), MsgIcon::Exclamation, GetText(13));
 }
 
-// A fresh process, in which no key set-up has run: the armour test is an internal fault.
-TEST(IsArmourCharacterDeathTest, WithoutAnAlphabetTheProgramReportsAndEnds)
+// A fresh process, in which no key set-up has run: the armour test is an internal fault,
+// whose message the program shows before it ends.
+TEST(IsArmourCharacterDeathTest, WithoutAnAlphabetThereIsNoAnswerAndTheProgramEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             CodecTest::LoadLibraryAndCatalogue();
-            ScriptedDesktop scripted;
-            const bool armour = IsArmourCharacter('A');
-            const bool right = !armour && scripted.ended && scripted.shown.size() == 1
-                            && scripted.shown[0].text == GetText(148)
-                            && scripted.shown[0].icon == MsgIcon::None
-                            && scripted.shown[0].title.isEmpty() && !GetText(148).isEmpty();
+            const MessageResult fault = NoArmourAlphabet();
+            const bool right = !IsArmourCharacter('A').has_value() && fault.endsProgram
+                            && !fault.ok() && fault.message.text == GetText(148)
+                            && fault.message.icon == MsgIcon::None
+                            && fault.message.title.isEmpty() && !GetText(148).isEmpty();
             std::exit(right ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

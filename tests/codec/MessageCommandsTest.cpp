@@ -5,12 +5,12 @@
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
-#include "codec/frmTest.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
-#include "shell/TextboxText.h"
+#include "ui/frmTest.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
+#include "ui/TextboxText.h"
 #include "support/Cp1252.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 #include "support/AtomicFileFaults.h"
 
 #include <QApplication>
@@ -213,7 +213,7 @@ TEST_F(MessageCommandsTest, EncryptPutsExactlyTheArmouredLinesOnTheClipboard)
     w->cmdEncryptMessage->click();
 
     const QString clip = scripted->clipboard;
-    EXPECT_EQ(clip.toLatin1(), ArmouredText);
+    EXPECT_EQ(clip.toLatin1(), w->buffers.ArmouredText);
     ASSERT_TRUE(clip.endsWith(CrLf));
     const QStringList lines = clip.split(CrLf);
     EXPECT_TRUE(lines.last().isEmpty());
@@ -273,7 +273,7 @@ TEST_F(MessageCommandsTest, DecryptChecksTheClipboardThenShowsTheMessage)
     EXPECT_TRUE(w->cmdAppendSaveFile[0]->isEnabled());
     EXPECT_TRUE(w->cmdAppendSaveFile[1]->isEnabled());
     EXPECT_FALSE(w->cmdAppendSaveFile[2]->isEnabled());
-    EXPECT_EQ(AttachedFileData[1], QByteArray(3000, 'y'));
+    EXPECT_EQ(w->buffers.AttachedFileData[1], QByteArray(3000, 'y'));
 }
 
 TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
@@ -403,7 +403,7 @@ TEST_F(MessageCommandsTest, SaveRefusesEmptySlotsAndSlotsWithoutContent)
     ExpectOnly(GetText(92), MsgIcon::Exclamation, QString());
 
     w->txbFile[1]->setText("named.bin");
-    AttachedFileData[1].clear();
+    w->buffers.AttachedFileData[1].clear();
     w->cmdAppendSaveFile[1]->click();
     ExpectOnly(GetText(55), MsgIcon::Exclamation, QString());
     EXPECT_TRUE(scripted->fileDialogs.empty());
@@ -411,12 +411,12 @@ TEST_F(MessageCommandsTest, SaveRefusesEmptySlotsAndSlotsWithoutContent)
 
 TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
 {
-    EnvelopeText = "2\tHi../../../etc/cron.d/job\t3\tabc\t";
+    w->buffers.EnvelopeText = "2\tHi../../../etc/cron.d/job\t3\tabc\t";
     SelfTestLink test;
     test.blnTest = true;  // no notice
-    ASSERT_GT(EncryptAndArmour(TestCipherKey(), test), 0);
+    ASSERT_GT(EncryptAndArmour(w->buffers, TestCipherKey(), test).length, 0);
     w->optDecrypt->setChecked(true);
-    scripted->clipboard = QString::fromLatin1(ArmouredText);
+    scripted->clipboard = QString::fromLatin1(w->buffers.ArmouredText);
     w->cmdDecryptMessage->click();
     ASSERT_EQ(w->txbFile[0]->text(), "job");
     w->cmdAppendSaveFile[0]->click();  // the user cancels
@@ -471,7 +471,7 @@ TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches
     ASSERT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
 
     EncryptThroughWindow();
-    EXPECT_TRUE(EnvelopeText.startsWith(EnvelopeStart(bytes)));
+    EXPECT_TRUE(w->buffers.EnvelopeText.startsWith(EnvelopeStart(bytes)));
     const QString armour = scripted->clipboard;
 
     w->optDecrypt->setChecked(true);
@@ -488,11 +488,11 @@ TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches
 TEST_F(MessageCommandsTest, APeersEnvelopeFillsTheTextBoxWithTheCountTheLabelShows)
 {
     const QByteArray bytes = EveryPrintableCp1252Byte();
-    EnvelopeText = EnvelopeStart(bytes);
-    EnvelopeFinish(EnvelopeText);
+    w->buffers.EnvelopeText = EnvelopeStart(bytes);
+    EnvelopeFinish(w->buffers.EnvelopeText);
     SelfTestLink noTest;
-    ASSERT_GT(EncryptAndArmour(TestCipherKey(), noTest), 0);
-    scripted->clipboard = QString::fromLatin1(ArmouredText);
+    ASSERT_GT(EncryptAndArmour(w->buffers, TestCipherKey(), noTest).length, 0);
+    scripted->clipboard = QString::fromLatin1(w->buffers.ArmouredText);
 
     w->optDecrypt->setChecked(true);
     w->cmdDecryptMessage->click();

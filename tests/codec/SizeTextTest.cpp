@@ -1,6 +1,6 @@
 // Size texts follow the language of the program's texts, whatever the desktop's locale.
 #include "codec/SizeText.h"
-#include "shell/ProgramText.h"
+#include "text/ProgramText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

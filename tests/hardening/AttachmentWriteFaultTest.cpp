@@ -4,8 +4,8 @@
 #include "FaultInjection.h"
 #include "CodecFixture.h"
 
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // then reads its own memory the way an attacker with /proc/PID/mem would.
 #include "KeyWindowFixture.h"
 
-#include "keys/KeyEntryBox.h"
+#include "ui/KeyEntryBox.h"
 #include "keys/KeyfileText.h"
 #include "outside/DigestLib.h"
 #include "support/Wipe.h"

@@ -2,7 +2,7 @@
 
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
-#include "keys/KeyWindows.h"
+#include "ui/KeyWindows.h"
 #include "platform/Twips.h"
 #include "support/DatePr2.h"
 

@@ -2,13 +2,13 @@
 // A main window on the offscreen platform with a scripted desktop, its keyfile and
 // parameters file in a fresh folder, and helpers that answer the key entry dialog.
 #include "keys/CB_Man.h"
-#include "keys/ComboDropDown.h"
-#include "keys/KeyEntryBox.h"
-#include "keys/frmKeyFrom.h"
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/ComboDropDown.h"
+#include "ui/KeyEntryBox.h"
+#include "ui/frmKeyFrom.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "platform/ScriptedDesktop.h"
-#include "shell/ProgramText.h"
-#include "shell/frmMain.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>

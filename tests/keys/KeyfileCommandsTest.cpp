@@ -1,9 +1,9 @@
 #include "KeyWindowFixture.h"
 
-#include "codec/CodecStrings.h"
-#include "codec/CryptData.h"
+#include "crypt/MessageBuffers.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
-#include "keys/KeyWindows.h"
+#include "ui/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
 #include "keys/KeyfileText.h"
 #include "outside/Vmr.h"
@@ -120,7 +120,7 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
     // What the library says of the keyfile under the wrong key decides the text.
     const QString wrongKey = "not the master key at all";
     QByteArray ignored;
-    const int32_t code = CryptData(fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey).borrowed(), false);
+    const int32_t code = CryptData(main->buffers.MessageWorkBuffer, fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey).borrowed(), false);
     ASSERT_LT(code, 0);
     const std::map<int32_t, int> codeText = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}};
     const int reason = codeText.count(code) ? codeText.at(code) : 79;
@@ -353,7 +353,7 @@ TEST_F(KeyfileCommands, AForeignPlaintextStopsAtItsFirstIncompleteRecord)
 {
     for (const QByteArray& plaintext : {QByteArray("a foreign text without any tab"), QByteArray("one\t1\ttwo\t")}) {
         QByteArray cipher;
-        ASSERT_GT(CryptData(plaintext, cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
+        ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, plaintext, cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
         QFile f(main->strStoredKeysFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cipher);
@@ -403,12 +403,12 @@ TEST_F(KeyfileCommands, NoListPlaintextStaysInTheWorkBuffer)
 {
     setList(three);
     store(MasterKey);
-    EXPECT_EQ(MessageWorkBuffer.count('\0'), MessageWorkBuffer.size());
+    EXPECT_EQ(main->buffers.MessageWorkBuffer.count('\0'), main->buffers.MessageWorkBuffer.size());
     setList({});
     answerKey(MasterKey);
     main->cmdDecryptStoredKeys_Click();
     ASSERT_EQ(list(), three);
-    EXPECT_EQ(MessageWorkBuffer.count('\0'), MessageWorkBuffer.size());
+    EXPECT_EQ(main->buffers.MessageWorkBuffer.count('\0'), main->buffers.MessageWorkBuffer.size());
     EXPECT_EQ(keyboard().txbKey->text(), "");
 }
 
@@ -416,7 +416,7 @@ TEST_F(KeyfileCommands, AnEntryWithoutAKeyIsRefusedWhenUsed)
 {
     // Only a foreign keyfile makes such entries: store one through the library directly.
     QByteArray cipher;
-    ASSERT_GT(CryptData("ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
+    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
     QFile f(main->strStoredKeysFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(cipher);

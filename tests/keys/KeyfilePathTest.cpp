@@ -1,7 +1,7 @@
 #include "KeyWindowFixture.h"
 
-#include "keys/KeyWindows.h"
-#include "shell/Language.h"
+#include "ui/KeyWindows.h"
+#include "text/Language.h"
 
 #include <QDir>
 #include <QLabel>

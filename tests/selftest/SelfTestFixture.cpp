@@ -1,8 +1,8 @@
 #include "SelfTestFixture.h"
 
 #include "outside/Vmr.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -18,8 +18,9 @@ void SelfTestWindowTest::SetUpTestSuite()
     if (ready)
         return;
     ASSERT_EQ(Vmr::alb(), 1);
-    ASSERT_TRUE(LoadProgramTextFrom(QCoreApplication::applicationDirPath()
-                                    + QStringLiteral("/vmr_text.dat")));
+    ASSERT_EQ(LoadProgramTextFrom(QCoreApplication::applicationDirPath()
+                                  + QStringLiteral("/vmr_text.dat")),
+              QString());
     LanguageIndex = LanguageEnglish;
     ready = true;
 }

@@ -3,12 +3,12 @@
 #include "SelfTestFixture.h"
 #include "ScriptedUniform.h"
 
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 #include "codec/SizeText.h"
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
-#include "shell/ProgramText.h"
-#include "shell/TextboxText.h"
+#include "ui/ClickLabel.h"
+#include "text/ProgramText.h"
+#include "ui/TextboxText.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -78,9 +78,9 @@ TEST_F(SelfTestWindowTest, ARoundWithoutFilesShowsText114AndCarriesTheTextAlone)
         for (QLabel* label : window.lblAppendedFile)
             EXPECT_TRUE(label->text().isEmpty());
         const QByteArray text = window.strTestText.toLatin1();
-        EXPECT_EQ(EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
+        EXPECT_EQ(main->buffers.EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
         EXPECT_EQ(window.lblTotalMessageSize->text(),
-                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(EnvelopeText.size()));
+                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(main->buffers.EnvelopeText.size()));
         EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));
     });
     EXPECT_TRUE(scripted->shown.empty());
@@ -316,7 +316,7 @@ TEST_F(SelfTestWindowTest, EnvelopeOfTheRoundOrItsFailureText)
                 expected += name.toLatin1() + '\t' + QByteArray::number(c.files[j].size()) + '\t'
                     + c.files[j];
             }
-            EXPECT_EQ(EnvelopeText, expected + '\t');
+            EXPECT_EQ(main->buffers.EnvelopeText, expected + '\t');
             EXPECT_EQ(test->lblTotalMessageSize->text(),
                       GetText(119) + QStringLiteral(": ") + FormatKilobytes(expected.size() + 1));
             continue;
@@ -390,7 +390,7 @@ TEST_F(SelfTestWindowTest, TheUsersMessageIsSetAsideWhileTheSelfTestIsOpen)
         main->SlotFileNames[0][1] = QStringLiteral("in.bin");
         main->SlotSizeCaptions[0][1] = QStringLiteral("3 KB");
         main->SlotSaved = {true, false, false};
-        AttachedFileData[0] = QByteArray("IN DATA");
+        main->buffers.AttachedFileData[0] = QByteArray("IN DATA");
         main->optDecrypt->setChecked(true);
 
         OpenAndRun([&](frmTest& window) {
@@ -406,7 +406,7 @@ TEST_F(SelfTestWindowTest, TheUsersMessageIsSetAsideWhileTheSelfTestIsOpen)
         EXPECT_EQ(main->lblFilesize[0]->text(), QStringLiteral("3 KB"));
         EXPECT_FALSE(main->lblSaved[0]->isHidden());
         EXPECT_TRUE(main->cmdAppendSaveFile[0]->isEnabled());
-        EXPECT_EQ(AttachedFileData[0], QByteArray("IN DATA"));
+        EXPECT_EQ(main->buffers.AttachedFileData[0], QByteArray("IN DATA"));
         EXPECT_EQ(main->txbFile[1]->text(), QString());
 
         main->optEncrypt->setChecked(true);

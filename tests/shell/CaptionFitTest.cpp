@@ -3,12 +3,12 @@
 // user cannot read.
 #include "ShellTestSupport.h"
 
-#include "codec/frmTest.h"
-#include "keys/KeyWindows.h"
-#include "keys/frmKeyFrom.h"
-#include "keys/frmKeyboardWithDisplay.h"
-#include "shell/frmHelp.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/frmTest.h"
+#include "ui/KeyWindows.h"
+#include "ui/frmKeyFrom.h"
+#include "ui/frmKeyboardWithDisplay.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "platform/CommonDialog.h"
 #include "platform/ScriptedDesktop.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>

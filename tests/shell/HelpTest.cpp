@@ -2,8 +2,9 @@
 
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
-#include "shell/TextboxText.h"
-#include "shell/frmHelp.h"
+#include "support/StrProc.h"
+#include "ui/TextboxText.h"
+#include "ui/frmHelp.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

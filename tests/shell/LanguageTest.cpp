@@ -1,10 +1,10 @@
 #include "ShellTestSupport.h"
 
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
+#include "ui/ClickLabel.h"
 #include "shell/ParametersFile.h"
-#include "shell/frmHelp.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 #include "support/Registry.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 
-#include "keys/KeyEntryBox.h"
-#include "keys/frmKeyboardWithDisplay.h"
+#include "ui/KeyEntryBox.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
 
@@ -88,14 +88,14 @@ TEST_F(Quit, WritesTheCurrentKeyfilePathAndLanguage)
     ASSERT_TRUE(startUp());
     window->strStoredKeysFile = user.path("moved/vmr.dat");
     LanguageIndex = LanguageGerman;
-    EnvelopeText = "12 a plain text";
-    AttachedFileData[0] = "attached";
+    window->buffers.EnvelopeText = "12 a plain text";
+    window->buffers.AttachedFileData[0] = "attached";
     window->cmdQuit_Click();
     EXPECT_EQ(readAll(parametersPath()), QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
     EXPECT_EQ(dalbCalls, 1);
     EXPECT_TRUE(desk.ended);    // The message work areas are wiped on the way out.
-    for (const QByteArray* area : {&MessageWorkBuffer, &EnvelopeText, &ArmouredText, &DecryptedEnvelope,
-                                   &AttachedFileData[0]})
+    for (const QByteArray* area : {&window->buffers.MessageWorkBuffer, &window->buffers.EnvelopeText, &window->buffers.ArmouredText, &window->buffers.DecryptedEnvelope,
+                                   &window->buffers.AttachedFileData[0]})
         EXPECT_TRUE(area->isEmpty());
 }
 

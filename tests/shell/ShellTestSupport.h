@@ -3,10 +3,10 @@
 // private HOME and XDG folders per test, the scripted desktop, and a main window whose
 // cipher library start and release are counted.
 #include "platform/ScriptedDesktop.h"
-#include "shell/Language.h"
-#include "shell/ProgramText.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
 #include "support/Registry.h"
-#include "shell/frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -29,8 +29,7 @@ public:
         app_ = new QApplication(argc, argv);
         // No test may ever reach a real message box; the catalogue is there from the start.
         fallback_ = new ScriptedDesktop;
-        LoadProgramText(QStringLiteral("vmr_text.dat"));
-        ASSERT_FALSE(fallback_->ended) << "the catalogue did not load";
+        ASSERT_EQ(LoadProgramText(QStringLiteral("vmr_text.dat")), QString());
     }
     void TearDown() override
     {

@@ -1,5 +1,5 @@
 // One velmora per user: a second start finds the first, asks for its window and ends.
-#include "shell/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

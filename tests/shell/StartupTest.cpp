@@ -1,5 +1,5 @@
 #include "ShellTestSupport.h"
-#include "codec/CodecStrings.h"
+#include "crypt/MessageBuffers.h"
 
 #include "outside/OutsideLibraries.h"
 #include "outside/OutsideLibraryError.h"
@@ -36,7 +36,7 @@ TEST_F(Startup, LeavesTheWindowReadyInEncryptMode)
 {
     ASSERT_TRUE(startUp());
     EXPECT_EQ(albCalls, 1);
-    EXPECT_EQ(MessageWorkBuffer, QByteArray(153600, '\0'));
+    EXPECT_EQ(window->buffers.MessageWorkBuffer, QByteArray(153600, '\0'));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->optEncrypt->isChecked());
     EXPECT_TRUE(window->optEncrypt->font().bold());
@@ -44,7 +44,6 @@ TEST_F(Startup, LeavesTheWindowReadyInEncryptMode)
     EXPECT_TRUE(window->cmdEncryptMessage->isEnabled());
     EXPECT_TRUE(window->Clock->isActive());
     EXPECT_EQ(window->Clock->interval(), 1000);
-    EXPECT_EQ(window->MinArmouredLength, 300);
     EXPECT_EQ(window->cboLanguage->currentIndex(), 0);
     EXPECT_EQ(window->cboLanguage->count(), 2);
     EXPECT_EQ(window->windowTitle(), textIn(0, 94) + " " + frmMain::ProgramVersion());

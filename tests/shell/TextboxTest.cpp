@@ -1,10 +1,11 @@
 #include "ShellTestSupport.h"
 
 #include "platform/Twips.h"
-#include "shell/ClickLabel.h"
 #include "shell/LastFolder.h"
-#include "shell/TextboxText.h"
-#include "shell/frmLargeTextbox.h"
+#include "ui/ClickLabel.h"
+#include "support/StrProc.h"
+#include "ui/TextboxText.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

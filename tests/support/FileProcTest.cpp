@@ -2,9 +2,6 @@
 #include "support/DiskProc.h"
 #include "support/FileProc.h"
 
-#include "outside/SharedLibrary.h"
-#include "platform/ScriptedDesktop.h"
-#include "shell/ProgramText.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +33,6 @@ protected:
         f.write(data);
     }
     QTemporaryDir dir;
-    ScriptedDesktop desk;
 };
 
 TEST_F(FileProc, FileExistsOnlyForFiles)
@@ -75,17 +71,13 @@ TEST_F(FileProc, ReadsTextFilesAsUtf8ElseWindows1252)
         EXPECT_EQ(ReadTextFile(path("t.txt"), &error), c.text);
         EXPECT_EQ(error, QString());
     }
-    EXPECT_TRUE(desk.shown.empty());
 }
 
-TEST_F(FileProc, ReadingAMissingFileSaysSoAndGivesNothing)
+TEST_F(FileProc, ReadingAMissingFileGivesNothingAndTheSystemsText)
 {
-    EXPECT_EQ(ReadTextFile(path("missing.txt")), QString());
-    ASSERT_EQ(desk.shown.size(), 1u);
-    EXPECT_EQ(desk.shown[0].text, QStringLiteral("File Not Found"));
-    EXPECT_EQ(desk.shown[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(desk.shown[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(desk.shown[0].title, QString());
+    QString error;
+    EXPECT_EQ(ReadTextFile(path("missing.txt"), &error), QString());
+    EXPECT_EQ(error, systemText(ENOENT));
 }
 
 // Reading the process's own memory at address 0 fails with an input/output error.
@@ -94,7 +86,6 @@ TEST_F(FileProc, AFailedReadGivesNothingAndTheSystemsText)
     QString error;
     EXPECT_EQ(ReadTextFile(QStringLiteral("/proc/self/mem"), &error), QString());
     EXPECT_EQ(error, systemText(EIO));
-    EXPECT_TRUE(desk.shown.empty());
 }
 
 TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
@@ -155,22 +146,6 @@ TEST_F(FileProc, RefusesTextsWindows1252CannotHoldAndKeepsTheFile)
             EXPECT_EQ(contents("w.txt"), QByteArray("kept"));
         }
     }
-}
-
-TEST_F(FileProc, TheRefusalComesFromTheCatalogueInTheCurrentLanguage)
-{
-    // The catalogue file sits beside the test, as beside the program.
-    const QString folder = QString::fromStdString(SharedLibrary::searchFolders().front());
-    ASSERT_TRUE(LoadProgramTextFrom(folder + "/vmr_text.dat"));
-    const int16_t saved = LanguageIndex;
-    for (int16_t language : {LanguageEnglish, LanguageGerman}) {
-        LanguageIndex = language;
-        ASSERT_FALSE(GetText(400).isEmpty());
-        EXPECT_EQ(WriteTextFile(QString::fromUtf8("aΩ"), path("w.txt"), true),
-                  GetText(400).arg(QString::fromUtf8("Ω")));
-    }
-    LanguageIndex = saved;
-    EXPECT_FALSE(QFile::exists(path("w.txt")));
 }
 
 ssize_t diskFull(int, const void*, size_t) { errno = ENOSPC; return -1; }

@@ -1,6 +1,5 @@
 #include "support/Registry.h"
 
-#include "shell/ProgramText.h"
 
 #include "EnvironmentGuard.h"
 
@@ -40,18 +39,6 @@ TEST_F(Registry, ReportsTheFirstAndTheSecondWriteInBothLanguages)
                   QString::fromUtf8(c.second) + "  " + success());
         EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, key, "Language"), QStringLiteral("DE"));
     }
-}
-
-TEST_F(Registry, ReportsInTheProgramsCurrentLanguage)
-{
-    const int16_t saved = LanguageIndex;
-    LanguageIndex = LanguageGerman;
-    EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "DE"),
-              QString::fromUtf8("0 Neuer Schlüssel verursacht.") + "  " + success());
-    LanguageIndex = LanguageEnglish;
-    EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "EN"),
-              QStringLiteral("0 Key already exists.") + "  " + success());
-    LanguageIndex = saved;
 }
 
 TEST_F(Registry, TheKeyIsAnIniFileBelowTheSettingsFolder)

@@ -1,0 +1,55 @@
+#include "crypt/CryptData.h"
+
+#include "crypt/MessageBuffers.h"
+#include "support/Wipe.h"
+#include "outside/Vmr.h"
+#include "support/Cp1252.h"
+
+#include <cstring>
+#include <new>
+
+bool CipherKeyBytes(const QString& key, QByteArray& bytes)
+{
+    if (key.size() != 64 || firstNonCp1252(key) >= 0)
+        return false;
+    bytes = toCp1252(key);
+    return bytes.size() == 64;
+}
+
+int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, const QString& key,
+              bool encrypt)
+{
+    int r = 0;
+    QByteArray keyCopy;
+    QByteArray dataCopy;
+    try {
+        if (!CipherKeyBytes(key, keyCopy)) {
+            r = CryptOtherFailure;
+        } else {
+            // The library may write into its input, so it gets copies.
+            dataCopy = QByteArray(data.constData(), data.size());
+            Vmr::oi(reinterpret_cast<const uint8_t*>(keyCopy.constData()), 1,
+                    static_cast<int32_t>(data.size()));
+            RenewMessageWorkBuffer(workBuffer);
+            uint8_t* in = reinterpret_cast<uint8_t*>(dataCopy.data());
+            uint8_t* work = reinterpret_cast<uint8_t*>(workBuffer.data());
+            const int32_t inLen = static_cast<int32_t>(dataCopy.size());
+            const int32_t room = static_cast<int32_t>(workBuffer.size());
+            r = encrypt ? Vmr::eb(in, inLen, work, room) : Vmr::db(in, inLen, work, room);
+            if (r > room)
+                r = CryptOtherFailure;
+        }
+    } catch (const std::bad_alloc&) {
+        r = CryptOutOfMemory;
+    } catch (...) {
+        r = CryptOtherFailure;
+    }
+    wipe(keyCopy);
+    wipe(dataCopy);
+    if (r <= 0) {
+        out.clear();
+        return r;
+    }
+    out = workBuffer.left(r);
+    return r;
+}

@@ -1,0 +1,265 @@
+#include "ui/frmKeyboardWithDisplay.h"
+
+#include "ui/KeyEntryBox.h"
+#include "keys/KeyListEntry.h"
+#include "support/Wipe.h"
+#include "ui/frmKeyFrom.h"
+#include "platform/Desktop.h"
+#include "platform/Twips.h"
+#include "text/ProgramText.h"
+#include "support/Cp1252.h"
+#include "support/DatePr2.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int Margin = 120;
+constexpr int KeyBoxRightMargin = 250;
+constexpr int FrameTopAddMode = 1470;
+constexpr int FrameTopMasterKeyMode = 900;
+constexpr int FrameHeight = 1900;
+
+// "&", « and » would break the entry text apart; they are never accepted as typed.
+bool isRefusedCharacter(QChar c)
+{
+    return c == u'&' || c == OpenDateMark || c == CloseDateMark;
+}
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+// The key trimmed, with every run of blanks inside it folded to one blank.
+SecretText foldedBlanks(QStringView key)
+{
+    SecretText folded;
+    folded.reserve(key.size());
+    for (QChar c : key)
+        if (c != u' ' || (!folded.isEmpty() && folded.at(folded.size() - 1) != u' '))
+            folded.append(c);
+    if (!folded.isEmpty() && folded.at(folded.size() - 1) == u' ')
+        folded.truncate(folded.size() - 1);
+    return folded;
+}
+
+} // namespace
+
+frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmKeyboardWithDisplay");
+    setWindowTitle("Add encryption key");
+    lblTarget = named(new QLabel("Email address or name that this key is to be used with:", this), "lblTarget");
+    txbTarget = named(new QLineEdit(this), "txbTarget");
+    lblDate = named(new QLabel("Date of first use of this key:", this), "lblDate");
+    txbDate = named(new QLineEdit(this), "txbDate");
+    fraAddThisKey = named(new QFrame(this), "fraAddThisKey");
+    lblEntertheKey = named(new QLabel("Enter the encryption key (16-64 characters, spaces ignored, case not significant):", fraAddThisKey), "lblEntertheKey");
+    txbKey = named(new KeyEntryBox(fraAddThisKey), "txbKey");
+    chkConcealChars = named(new QCheckBox("Conceal characters typed", fraAddThisKey), "chkConcealChars");
+    chkEraseKey = named(new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey), "chkEraseKey");
+    lblChecksumIs = named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs");
+    lblUseThisKey = named(new QLabel("Add this key?", fraAddThisKey), "lblUseThisKey");
+    cmdYes = named(new QPushButton("Yes", fraAddThisKey), "cmdYes");
+    cmdNo = named(new QPushButton("No", fraAddThisKey), "cmdNo");
+    cmdCancel = named(new QPushButton("Cancel", fraAddThisKey), "cmdCancel");
+
+    QFont fixed("Courier New");
+    fixed.setStyleHint(QFont::Monospace);
+    txbKey->setFont(fixed);
+    txbKey->setConcealCharacter(ConcealCharacter);
+    lblTarget->setWordWrap(true);
+    lblEntertheKey->setWordWrap(true);
+    for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
+        b->setAutoDefault(false);
+    cmdYes->setDefault(true); // Enter confirms an admissible key; while Yes is hidden it does nothing
+
+    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate), static_cast<QWidget*>(txbKey)})
+        box->installEventFilter(this);
+
+    connect(txbKey, &KeyEntryBox::textChanged, this, [this] { txbKey_Change(); });
+    connect(chkConcealChars, &QCheckBox::clicked, this, [this] { chkConcealChars_Click(); });
+    connect(chkEraseKey, &QCheckBox::clicked, this, [this] { txbKey->setFocus(); });
+    connect(cmdYes, &QPushButton::clicked, this, [this] { cmdYes_Click(); });
+    connect(cmdNo, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    resize(twipsToPixels(9000), twipsToPixels(FrameTopAddMode + FrameHeight + Margin));
+}
+
+void frmKeyboardWithDisplay::SetLanguageDependentText()
+{
+    cmdYes->setText(GetText(97));
+    cmdNo->setText(GetText(98));
+    cmdCancel->setText(GetText(184));
+    lblDate->setText(GetText(132));
+    chkConcealChars->setText(GetText(37));
+    chkEraseKey->setText(GetText(129));
+    layOut();
+}
+
+void frmKeyboardWithDisplay::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+void frmKeyboardWithDisplay::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+void frmKeyboardWithDisplay::Form_Activate()
+{
+    // The master key is never shown in clear unless the user asks for it here and now.
+    chkConcealChars->setChecked(masterKeyMode() || ConcealAddModeKey);
+    chkConcealChars_Click();
+    auto withAnd = [](QString caption) { return caption.replace(QStringLiteral("&&"), GetText(99)); };
+
+    const bool master = masterKeyMode();
+    if (!master) {
+        setWindowTitle(withAnd(AddKeyCaption));
+        lblTarget->setText(GetText(131));
+        txbTarget->clear();
+        lblUseThisKey->setText(GetText(128));
+        txbDate->setText(DateStringFromToday(0, FormatYMD, QStringLiteral("-"), CalendarGregorian));
+    } else {
+        setWindowTitle(withAnd(blnEncryptingKeyList ? StoreKeysCaption : FetchKeysCaption));
+        lblTarget->setText(GetText(blnRepeatingMasterKey ? 430 : blnEncryptingKeyList ? 125 : 126));
+        lblUseThisKey->setText(GetText(127));
+    }
+    txbTarget->setVisible(!master);
+    lblDate->setVisible(!master);
+    txbDate->setVisible(!master);
+    chkEraseKey->setVisible(master);
+    const int frameTop = master ? FrameTopMasterKeyMode : FrameTopAddMode;
+    setFixedHeight(twipsToPixels(frameTop + FrameHeight + Margin));
+    layOut();
+
+    txbKey->setCursorPosition(int(txbKey->secret().size()));
+    txbKey_Change();
+    blnUseThisKey = false;
+    txbKey->setMaxLength(keyFrom().intMaxKeyLength);
+    txbKey->setFocus();
+}
+
+void frmKeyboardWithDisplay::layOut()
+{
+    const int w = pixelsToTwips(width());
+    const int inner = std::max(w - 2 * Margin, 3000);
+    const int frameTop = masterKeyMode() ? FrameTopMasterKeyMode : FrameTopAddMode;
+    lblTarget->setGeometry(twipRect(Margin, Margin, inner, 500));
+    txbTarget->setGeometry(twipRect(Margin, 640, inner - KeyBoxRightMargin, 315));
+    // The date box follows its caption, which is longer in some languages.
+    const int dateCaptionWidth = std::max(3400, pixelsToTwips(lblDate->sizeHint().width()) + 15);
+    lblDate->setGeometry(twipRect(Margin, 1060, dateCaptionWidth, 300));
+    txbDate->setGeometry(twipRect(Margin + dateCaptionWidth + 100, 1030, 2000, 315));
+    fraAddThisKey->setGeometry(twipRect(Margin, frameTop, inner, FrameHeight));
+    lblEntertheKey->setGeometry(twipRect(0, 0, inner, 480));
+    txbKey->setGeometry(twipRect(0, 500, inner - KeyBoxRightMargin, 360));
+    chkConcealChars->setGeometry(twipRect(0, 940, 3600, 300));
+    chkEraseKey->setGeometry(twipRect(3700, 940, std::max(inner - 3700, 1000), 300));
+    lblChecksumIs->setGeometry(twipRect(0, 1320, 3000, 300));
+    lblUseThisKey->setGeometry(twipRect(0, 1520, 3000, 300));
+    cmdYes->setGeometry(twipRect(3200, 1420, 1300, 400));
+    cmdNo->setGeometry(twipRect(4600, 1420, 1300, 400));
+    cmdCancel->setGeometry(twipRect(3200, 1420, 1300, 400));
+}
+
+void frmKeyboardWithDisplay::txbKey_Change()
+{
+    frmKeyFrom& rules = keyFrom();
+    const bool admissible = rules.KeyIsAdmissible(txbKey->secret().view());
+    cmdYes->setVisible(admissible);
+    cmdNo->setVisible(admissible);
+    lblChecksumIs->setVisible(admissible);
+    lblUseThisKey->setVisible(admissible);
+    cmdCancel->setVisible(!admissible);
+    if (admissible) {
+        const SecretText reduced = rules.ReducedKey(txbKey->secret().view());
+        rules.intKeyChecksum = rules.KeyChecksum(reduced.view());
+        lblChecksumIs->setText(GetText(136) + u' ' + QString::number(rules.intKeyChecksum));
+    }
+    lblEntertheKey->setText(GetText(masterKeyMode() ? 123 : 130) + QStringLiteral(" (")
+                            + GetText(admissible ? 162 : 124) + QStringLiteral("):"));
+}
+
+void frmKeyboardWithDisplay::chkConcealChars_Click()
+{
+    txbKey->setConcealCharacter(ConcealCharacter);
+    if (!masterKeyMode())
+        ConcealAddModeKey = chkConcealChars->isChecked();
+    txbKey->setEchoMode(chkConcealChars->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    txbKey->update();
+    if (isVisible())
+        txbKey->setFocus();
+}
+
+bool frmKeyboardWithDisplay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress
+        && (watched == txbTarget || watched == txbDate || watched == txbKey)) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (std::any_of(typed.begin(), typed.end(), isRefusedCharacter)) {
+            desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
+{
+    // Pasted text passes no key filter: look at what the boxes finally hold.
+    if (!boxHoldsUsableCharacters(txbKey, txbKey->secret().borrowed()))
+        return false;
+    if (masterKeyMode())
+        return true;
+    return boxHoldsUsableCharacters(txbTarget, txbTarget->text())
+        && boxHoldsUsableCharacters(txbDate, txbDate->text());
+}
+
+bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QString& text)
+{
+    if (std::any_of(text.begin(), text.end(), isRefusedCharacter)) {
+        desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+        box->setFocus();
+        return false;
+    }
+    int bad = firstNonCp1252(text);
+    for (int i = 0; bad < 0 && i < text.size(); ++i)
+        if (text[i].unicode() < 32)
+            bad = i; // a tab or line break would split the keyfile's records
+    if (bad >= 0) {
+        desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)),
+                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmKeyboardWithDisplay::cmdYes_Click()
+{
+    if (!boxesHoldUsableCharacters())
+        return;
+    txbKey->setText(foldedBlanks(txbKey->secret().view()).view());
+    txbDate->setText(TrimBlanks(txbDate->text()));
+    txbTarget->setText(TrimBlanks(txbTarget->text()));
+    blnUseThisKey = true;
+    accept();
+}

@@ -1,0 +1,146 @@
+// Captions in the current language and the language switch of the main window.
+#include "ui/frmMain.h"
+
+#include "platform/Twips.h"
+#include "ui/ClickLabel.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// Where the two mode options sit, per language (twips): the German captions are longer.
+struct OptionPlacement {
+    int encryptWidth;
+    int decryptLeft;
+    int decryptWidth;
+};
+
+OptionPlacement optionPlacement(int languageIndex)
+{
+    if (languageIndex == LanguageEnglish)
+        return {3375, 3500, 4500};
+    return {2750, 2800, 5500};
+}
+
+} // namespace
+
+// The width an option needs to show its caption whole, in bold (the selected one is bold).
+static int boldWidth(QRadioButton* option)
+{
+    QRadioButton probe(option->text());
+    QFont f = option->font();
+    f.setBold(true);
+    probe.setFont(f);
+    return probe.sizeHint().width() + 4;
+}
+
+void frmMain::placeModeOptions()
+{
+    // The places per language, widened where the desktop's font needs more room than
+    // they give, so that no caption is ever cut.
+    const OptionPlacement p = optionPlacement(LanguageIndex);
+    const int height = optEncrypt->sizeHint().height();
+    const int encryptWidth = qMax(twipsToPixels(p.encryptWidth), boldWidth(optEncrypt));
+    const int decryptLeft = qMax(twipsToPixels(p.decryptLeft), encryptWidth + twipsToPixels(125));
+    const int decryptWidth = qMax(twipsToPixels(p.decryptWidth), boldWidth(optDecrypt));
+    optEncrypt->setGeometry(0, 0, encryptWidth, height);
+    optDecrypt->setGeometry(decryptLeft, 0, decryptWidth, height);
+    optEncrypt->parentWidget()->setMinimumWidth(decryptLeft + decryptWidth);
+}
+
+void frmMain::SetLanguageDependentText()
+{
+    // 1: the language box; refilling it is not a choice of the user
+    {
+        const QSignalBlocker quiet(cboLanguage);
+        cboLanguage->clear();
+        cboLanguage->addItem(GetText(200), 0);
+        cboLanguage->addItem(GetText(201), 1);
+        cboLanguage->setCurrentIndex(-1);
+    }
+
+    // 2: button type size
+    const int points = LanguageIndex == LanguageEnglish ? 10 : 8;
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        QFont f = button->font();
+        f.setPointSize(points);
+        button->setFont(f);
+    }
+
+    // 3: captions of the main window and the place of the mode options
+    lblLanguage->setText(GetText(187));
+    optEncrypt->setText(GetText(1));
+    optDecrypt->setText(GetText(2));
+    placeModeOptions();
+    cmdClearTextbox->setText(GetText(6));
+    cmdCopyFromClipboard->setText(GetText(7));
+    cmdLoadSaveTextbox[0]->setText(GetText(8));
+    cmdLoadSaveTextbox[1]->setText(GetText(9));
+    cmdEnlargeTextbox->setText(GetText(10));
+    cmdDecryptStoredKeys->setText(GetText(16));
+    cmdEncryptStoredKeys->setText(GetText(17));
+    cmdSpecifyKeyfilePath->setText(GetText(19));
+    cmdAddKey->setText(GetText(20));
+    cmdKeyDetails->setText(GetText(21));
+    cmdDeleteKeyShown->setText(GetText(22));
+    cmdUndoLastDeletion->setText(GetText(23));
+    cmdEncryptMessage->setText(GetText(24));
+    cmdDecryptMessage->setText(GetText(25));
+    cmdHelp->setText(GetText(28));
+    cmdQuit->setText(GetText(36));
+
+    // 4: the status labels in the new language
+    UpdateTextboxLabel();
+    UpdateClipboardLabel();
+    ShowKeyCount();
+
+    // 5: Append in encrypt mode (and during start-up), Save in decrypt mode
+    const QString slotCaption = GetText(optEncrypt->isChecked() || !blnStartupCompleted ? 14 : 15);
+    for (QPushButton* b : cmdAppendSaveFile)
+        b->setText(slotCaption);
+
+    // 6: the hide/show button tells whether the keys are shown (hiding disables the list)
+    const bool keysShown = !blnStartupCompleted || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());
+    cmdKeylistHideShow->setText(GetText(keysShown ? 34 : 35));
+
+    // 7: the other windows, open or not
+    SetKeyWindowsLanguageDependentText();
+    SetMessageWindowsLanguageDependentText();
+    frmHelp* help = helpWindow();
+    help->setWindowTitle(GetText(100));
+    help->cmdClose->setText(GetText(101));
+    help->SetHelpScreen();
+    frmLargeTextbox* large = largeTextboxWindow();
+    large->cmdCopyToClipboard->setText(GetText(175));
+    large->cmdClose->setText(GetText(101));
+    large->UpdateCopyButton();
+}
+
+void frmMain::cboLanguage_Click()
+{
+    const int row = cboLanguage->currentIndex();
+    if (row < 0)
+        return;
+    LanguageIndex = static_cast<int16_t>(cboLanguage->itemData(row).toInt());
+    if (LanguageIndex != PreviousLanguageIndex) {
+        SetLanguageDependentText();
+        PreviousLanguageIndex = LanguageIndex;
+        cboLanguage->setCurrentIndex(LanguageIndex);
+        SaveLanguageSetting();
+    }
+    if (isVisible() && isEnabled())
+        cmdDecryptStoredKeys->setFocus();
+}
+
+void frmMain::lblLanguage_DblClick()
+{
+    ToggleLanguage();
+    cboLanguage->setCurrentIndex(LanguageIndex);
+}

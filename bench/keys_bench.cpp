@@ -43,8 +43,10 @@ void BM_StoreAndFetchKeyList(benchmark::State& state)
         QByteArray cipher;
         std::vector<ListEntry> back;
         bool complete = false;
-        EncryptKeyList(workBuffer, entries, "master key of sixteen", cipher);
-        benchmark::DoNotOptimize(DecryptKeyList(workBuffer, cipher, "master key of sixteen", back, complete));
+        EncryptKeyList(workBuffer, entries, u"master key of sixteen", cipher);
+        ForgetMasterKeyWork(workBuffer);
+        benchmark::DoNotOptimize(DecryptKeyList(workBuffer, cipher, u"master key of sixteen", back, complete));
+        ForgetMasterKeyWork(workBuffer);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -52,7 +54,7 @@ BENCHMARK(BM_StoreAndFetchKeyList)->Arg(10)->Arg(1000);
 
 void BM_KeyChecksum(benchmark::State& state)
 {
-    const QString reduced = ReducedKey("abcd efgh ijkl mnop qrst uvwx yz12 3456");
+    const SecretText reduced = ReducedKey(u"abcd efgh ijkl mnop qrst uvwx yz12 3456");
     for (auto _ : state)
         benchmark::DoNotOptimize(KeyChecksum(reduced));
 }

@@ -8,7 +8,7 @@
 #include "codec/PlainMessageWindow.h"
 #include "codec/TestGenerators.h"
 #include "crypt/MessageBuffers.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
 #include "outside/OutsideLibraryError.h"
@@ -194,6 +194,9 @@ CoreResult ReadKeyList(const QString& path, const QString& typedMasterKey,
     const int32_t r = DecryptKeyList(Buffers.MessageWorkBuffer, content, typedMasterKey, entries,
                                      complete);
     wipe(content);
+    // Nothing derived from the master key stays in the cipher library.
+    if (!ForgetMasterKeyWork(Buffers.MessageWorkBuffer))
+        return {GetText(450)};
     if (r <= 0)
         return {GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72)};
     if (!complete)
@@ -267,7 +270,7 @@ CoreResult RunSelfTestRound(UniformSource& u, QString& summary)
     for (int j = 0; j < names.size(); ++j)
         summary += QStringLiteral(", %1 (%2)").arg(names[j]).arg(round.files[j].size());
 
-    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key),
+    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key).borrowed(),
                                                     sender.test);
         !sent.ok())
         return {sent.message.text};

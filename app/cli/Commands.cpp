@@ -8,7 +8,7 @@
 #include "codec/SizeText.h"
 #include "codec/UniformSource.h"
 #include "crypt/MessageBuffers.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "support/FileProc.h"
 
 #include <QDir>

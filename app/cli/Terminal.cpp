@@ -1,6 +1,6 @@
 #include "cli/Terminal.h"
 
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "support/FileProc.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "codec/EncDecMsg.h"
 
 #include "crypt/CryptData.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
 #include "keys/KeyListEntry.h"
@@ -163,10 +163,10 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
     if (tooLarge)
         return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ") + FormatBytes(total, false)
                                       + QStringLiteral(" (") + FormatKilobytes(total) + u')'));
-    const QString key = ExtendedReducedKey(GetSelectedKey(window));
+    const SecretText key = ExtendedReducedKey(GetSelectedKey(window));
     if (key.isEmpty())  // an entry without a key, only from a damaged or foreign keyfile
         return Failed(Warning(GetText(401), 13));
-    return EncryptAndArmour(buffers, key, window.selfTest());
+    return EncryptAndArmour(buffers, key.borrowed(), window.selfTest());
 }
 
 MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, SelfTestLink& test)
@@ -287,7 +287,8 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
 {
     QByteArray& ArmouredText = buffers.ArmouredText;
     SelfTestLink& test = window.selfTest();
-    const QString key = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    const QString key = extended.borrowed(); // reads the secret in place, never a copy
     if (key.isEmpty()) {
         test.strTestErrMsg = GetText(401);
         return Failed(Warning(GetText(401), 13));

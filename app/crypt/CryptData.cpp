@@ -1,7 +1,7 @@
 #include "crypt/CryptData.h"
 
 #include "crypt/MessageBuffers.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
 

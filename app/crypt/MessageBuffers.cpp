@@ -1,6 +1,6 @@
 #include "crypt/MessageBuffers.h"
 
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 
 void RenewMessageWorkBuffer(QByteArray& workBuffer)
 {

@@ -1,44 +1,64 @@
 #include "keys/KeyRules.h"
 
-#include "crypt/Wipe.h"
 #include "outside/DigestLib.h"
 #include "support/Cp1252.h"
+#include "support/LockedBuffer.h"
+#include "support/Wipe.h"
 
-QString ReducedKey(const QString& strKeyAsInput)
+namespace {
+
+// Blanks and control characters drop out of a key.
+bool counts(QChar c)
 {
-    QString kept;
+    return c.unicode() > 32;
+}
+
+} // namespace
+
+SecretText ReducedKey(QStringView strKeyAsInput)
+{
+    SecretText kept;
     kept.reserve(strKeyAsInput.size());
     for (QChar c : strKeyAsInput)
-        if (c.unicode() > 32) // blanks and control characters drop out
-            kept.append(c);
-    return upperCp1252(kept);
+        if (counts(c))
+            kept.append(upperCp1252(c));
+    return kept;
 }
 
-bool KeyIsAdmissible(const QString& strKey, int minLength)
+bool KeyIsAdmissible(QStringView strKey, int minLength)
 {
-    return ReducedKey(strKey).size() >= minLength;
+    // Upper-casing keeps the length, so counting is enough: no reduced copy is made.
+    qsizetype n = 0;
+    for (QChar c : strKey)
+        n += counts(c) ? 1 : 0;
+    return n >= minLength;
 }
 
-QString ExtendedReducedKey(const QString& strKeyAsInput)
+SecretText ExtendedReducedKey(QStringView strKeyAsInput)
 {
-    QString r = ReducedKey(strKeyAsInput);
+    const SecretText r = ReducedKey(strKeyAsInput);
+    SecretText extended;
     if (r.isEmpty())
-        return {};
-    while (r.size() < CipherKeyLength)
-        r += r;
-    return r.left(CipherKeyLength);
+        return extended;
+    // Doubling r and cutting to 64 gives r's characters over and over: written
+    // straight into the 64 reserved places, no doubled copy is ever made.
+    extended.reserve(CipherKeyLength);
+    for (int i = 0; i < CipherKeyLength; ++i)
+        extended.append(r.at(i % r.size()));
+    return extended;
 }
 
-int16_t KeyChecksum(const QString& strReducedKey, QByteArray* digest)
+int16_t KeyChecksum(QStringView strReducedKey, KeyDigest* digest)
 {
-    QByteArray bytes = toCp1252(strReducedKey);
-    const QByteArray d = DigestLib::md5(bytes);
-    wipe(bytes);
+    LockedBuffer bytes(size_t(strReducedKey.size()));
+    auto* b = static_cast<char*>(bytes.data());
+    QByteArray d = DigestLib::md5(QByteArray::fromRawData(b, toCp1252(strReducedKey, b)));
     auto byte = [&d](int i) { return int32_t(uint8_t(d[i])); };
     int32_t s = 0;
     for (int k = 0; k < 8; ++k)
         s += byte(2 * k) * 65536 + byte(2 * k + 1);
     if (digest)
-        *digest = d;
+        digest->assign(d.constData());
+    wipe(d);
     return int16_t(s % 8999 + 1001);
 }

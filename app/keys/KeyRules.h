@@ -1,9 +1,12 @@
 #pragma once
 // The rules every typed key goes through: which texts are keys, how a key is
 // normalised (reduced), stretched to the cipher's 64 characters, and summed into
-// the four-digit checksum two correspondents compare.
-#include <QByteArray>
-#include <QString>
+// the four-digit checksum two correspondents compare. Every text derived from a key
+// is a SecretText, so no copy of it outlives its use.
+#include "keys/KeyDigest.h"
+#include "support/SecretText.h"
+
+#include <QStringView>
 #include <cstdint>
 
 constexpr int16_t DefaultMinKeyLength = 16;
@@ -11,15 +14,15 @@ constexpr int16_t DefaultMaxKeyLength = 64;
 constexpr int CipherKeyLength = 64;
 
 // Every character above the blank, in order, upper-cased as Windows-1252 upper-cases.
-QString ReducedKey(const QString& strKeyAsInput);
+SecretText ReducedKey(QStringView strKeyAsInput);
 
 // True when the reduced key has at least minLength characters.
-bool KeyIsAdmissible(const QString& strKey, int minLength = DefaultMinKeyLength);
+bool KeyIsAdmissible(QStringView strKey, int minLength = DefaultMinKeyLength);
 
 // The reduced key doubled until it has 64 characters, cut to 64. A key that reduces
 // to nothing cannot be stretched: the result is then empty and the caller refuses it.
-QString ExtendedReducedKey(const QString& strKeyAsInput);
+SecretText ExtendedReducedKey(QStringView strKeyAsInput);
 
 // 1001..9999 from the MD5 digest of the reduced key's Windows-1252 bytes. When digest
 // is given it receives the 16 digest bytes.
-int16_t KeyChecksum(const QString& strReducedKey, QByteArray* digest = nullptr);
+int16_t KeyChecksum(QStringView strReducedKey, KeyDigest* digest = nullptr);

@@ -3,7 +3,9 @@
 #include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
-#include "crypt/Wipe.h"
+#include "outside/OutsideLibraryError.h"
+#include "outside/Vmr.h"
+#include "support/Wipe.h"
 #include "text/ProgramText.h"
 
 #include <QFile>
@@ -11,27 +13,36 @@
 
 #include <new>
 
-int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,
-                       const QString& typedMasterKey, QByteArray& ciphertext)
+bool ForgetMasterKeyWork(QByteArray& workBuffer)
 {
-    QString key = ExtendedReducedKey(typedMasterKey);
+    wipe(workBuffer);
+    int32_t obtained = 1;
+    try {
+        Vmr::dalb();
+        obtained = Vmr::alb();
+    } catch (const OutsideLibraryError&) {
+        // CryptData could not reach the library either and has said so in its result.
+    }
+    return obtained != 0;
+}
+
+int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,
+                       QStringView typedMasterKey, QByteArray& ciphertext)
+{
+    const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext = KeyListPlaintext(entries);
-    const int32_t r = CryptData(workBuffer, plaintext, ciphertext, key, true);
+    const int32_t r = CryptData(workBuffer, plaintext, ciphertext, key.borrowed(), true);
     wipe(plaintext);
-    wipe(key);
-    wipe(workBuffer);  // it held the list plaintext, or the cipher's view of it
     return r;
 }
 
 int32_t DecryptKeyList(QByteArray& workBuffer, const QByteArray& fileContent,
-                       const QString& typedMasterKey, std::vector<ListEntry>& entries, bool& complete)
+                       QStringView typedMasterKey, std::vector<ListEntry>& entries, bool& complete)
 {
     complete = false;
-    QString key = ExtendedReducedKey(typedMasterKey);
+    const SecretText key = ExtendedReducedKey(typedMasterKey);
     QByteArray plaintext;
-    const int32_t r = CryptData(workBuffer, fileContent, plaintext, key, false);
-    wipe(key);
-    wipe(workBuffer);  // it held the list plaintext, or the cipher's view of it
+    const int32_t r = CryptData(workBuffer, fileContent, plaintext, key.borrowed(), false);
     if (r > 0)
         entries = ParseKeyListPlaintext(plaintext, &complete);
     wipe(plaintext);

@@ -1,6 +1,6 @@
 #include "keys/KeyfileText.h"
 
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "support/Cp1252.h"
 
 #include <cmath>

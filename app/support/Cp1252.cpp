@@ -29,11 +29,10 @@ int cp1252Byte(char32_t ch)
     return -1;
 }
 
-QByteArray toCp1252(const QString& text)
+qsizetype toCp1252(QStringView text, char* out)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* o = out.data();
-    const QChar* p = text.constData();
+    char* o = out;
+    const QChar* p = text.data();
     const QChar* end = p + text.size();
     while (p < end) {
         const char16_t u = p->unicode();
@@ -47,7 +46,13 @@ QByteArray toCp1252(const QString& text)
         *o++ = b < 0 ? '?' : char(b);
         p += pair ? 2 : 1;
     }
-    out.truncate(o - out.data());
+    return o - out;
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(toCp1252(text, out.data()));
     return out;
 }
 
@@ -68,18 +73,23 @@ int firstNonCp1252(const QString& text)
     return -1;
 }
 
+QChar upperCp1252(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+        return QChar(char16_t(u - 0x20));
+    if (u == 0x0161 || u == 0x0153 || u == 0x017E) // š œ ž
+        return QChar(char16_t(u - 1));
+    if (u == 0x00FF) // ÿ
+        return QChar(char16_t(0x0178));
+    return c;
+}
+
 QString upperCp1252(const QString& text)
 {
     QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-            c = QChar(char16_t(u - 0x20));
-        else if (u == 0x0161 || u == 0x0153 || u == 0x017E) // š œ ž
-            c = QChar(char16_t(u - 1));
-        else if (u == 0x00FF) // ÿ
-            c = QChar(char16_t(0x0178));
-    }
+    for (QChar& c : out)
+        c = upperCp1252(c);
     return out;
 }
 

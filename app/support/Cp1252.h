@@ -10,6 +10,8 @@
 // One byte per character. A character outside Windows-1252 becomes '?'; callers that
 // must not alter a text check it with firstNonCp1252 first.
 QByteArray toCp1252(const QString& text);
+// The same into out, which has room for text.size() bytes; returns the bytes written.
+qsizetype toCp1252(QStringView text, char* out);
 
 // One character per byte; never fails.
 QString fromCp1252(const QByteArray& bytes);
@@ -24,6 +26,7 @@ QString CharacterForMessage(const QString& text, qsizetype index);
 // Upper-cases the letters whose upper-case form is also in Windows-1252
 // (a-z, à-þ except ÷, š œ ž ÿ); every other character, µ and ß included, stays as it is.
 QString upperCp1252(const QString& text);
+QChar upperCp1252(QChar c);
 
 // The byte for one character, or -1 when it has none.
 int cp1252Byte(char32_t ch);

@@ -119,7 +119,7 @@ void frmKeyDetails::Form_Activate()
     lblKey[1]->setText(parts.key);
     lblNumChars[1]->setText(QString::number(parts.key.size() - parts.key.count(u' ')));
     frmKeyFrom& rules = keyFrom();
-    rules.intKeyChecksum = rules.KeyChecksum(rules.ReducedKey(parts.key));
+    rules.intKeyChecksum = rules.KeyChecksum(rules.ReducedKey(parts.key).view());
     lblChecksum[1]->setText(u' ' + QString::number(rules.intKeyChecksum));
     lblKeyAddedOn[1]->setText(KeyDateText(EntryDay));
     layOut();

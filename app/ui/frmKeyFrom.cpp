@@ -6,6 +6,7 @@
 #include "ui/frmMain.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -46,4 +47,24 @@ void frmKeyFrom::KeyboardWithDisplay()
         dialog.move(frame.left(), frame.top() + twipsToPixels(master ? DialogOffsetMasterKey : DialogOffsetAddKey));
     }
     desktop().showModal(dialog);
+}
+
+int16_t frmKeyFrom::KeyChecksum(QStringView strReducedKey)
+{
+    return ::KeyChecksum(strReducedKey, &strKeyDigest);
+}
+
+void frmKeyFrom::EraseMasterKey()
+{
+    strMasterKeyAsInput.clear();
+    MasterKeyInUseDigest.clear();
+    EraseKeyDigest();
+}
+
+void frmKeyFrom::EraseKeyDigest()
+{
+    strKeyDigest.clear();
+    intKeyChecksum = 0;
+    if (keyboard_)
+        keyboard_->lblChecksumIs->clear();
 }

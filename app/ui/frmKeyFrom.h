@@ -4,7 +4,6 @@
 #include "keys/KeyRules.h"
 #include "ui/frmKeyboardWithDisplay.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -14,16 +13,23 @@ public:
     int16_t intMinKeyLength = DefaultMinKeyLength;
     int16_t intMaxKeyLength = DefaultMaxKeyLength;
     int16_t intKeyChecksum = 0;
-    QString strMasterKeyAsInput;
-    QByteArray strKeyDigest; // 16 digest bytes of the last checksum
+    SecretText strMasterKeyAsInput;
+    KeyDigest strKeyDigest; // digest of the last checksum
     // Digest of the master key the key list was last fetched with or stored under; empty
     // when there is none. Storing under any other key asks for the key twice.
-    QByteArray MasterKeyInUseDigest;
+    KeyDigest MasterKeyInUseDigest;
 
-    bool KeyIsAdmissible(const QString& strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
-    static QString ReducedKey(const QString& s) { return ::ReducedKey(s); }
-    static QString ExtendedReducedKey(const QString& s) { return ::ExtendedReducedKey(s); }
-    int16_t KeyChecksum(const QString& strReducedKey) { return ::KeyChecksum(strReducedKey, &strKeyDigest); }
+    bool KeyIsAdmissible(QStringView strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
+    static SecretText ReducedKey(QStringView s) { return ::ReducedKey(s); }
+    static SecretText ExtendedReducedKey(QStringView s) { return ::ExtendedReducedKey(s); }
+    int16_t KeyChecksum(QStringView strReducedKey);
+
+    // Forgets what would let a guess at the last key be tested: its digest, its
+    // checksum and the checksum shown.
+    void EraseKeyDigest();
+    // Forgets the master key as typed, the digest kept to recognise it, and the last
+    // digest and checksum.
+    void EraseMasterKey();
 
     // Places the key entry dialog below the main window and shows it modally.
     void KeyboardWithDisplay();

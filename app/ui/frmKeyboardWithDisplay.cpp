@@ -1,7 +1,8 @@
 #include "ui/frmKeyboardWithDisplay.h"
 
+#include "ui/KeyEntryBox.h"
 #include "keys/KeyListEntry.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "ui/frmKeyFrom.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
@@ -42,6 +43,19 @@ QRect twipRect(int left, int top, int width, int height)
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
+// The key trimmed, with every run of blanks inside it folded to one blank.
+SecretText foldedBlanks(QStringView key)
+{
+    SecretText folded;
+    folded.reserve(key.size());
+    for (QChar c : key)
+        if (c != u' ' || (!folded.isEmpty() && folded.at(folded.size() - 1) != u' '))
+            folded.append(c);
+    if (!folded.isEmpty() && folded.at(folded.size() - 1) == u' ')
+        folded.truncate(folded.size() - 1);
+    return folded;
+}
+
 } // namespace
 
 frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent)
@@ -54,7 +68,7 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     txbDate = named(new QLineEdit(this), "txbDate");
     fraAddThisKey = named(new QFrame(this), "fraAddThisKey");
     lblEntertheKey = named(new QLabel("Enter the encryption key (16-64 characters, spaces ignored, case not significant):", fraAddThisKey), "lblEntertheKey");
-    txbKey = named(new QLineEdit(fraAddThisKey), "txbKey");
+    txbKey = named(new KeyEntryBox(fraAddThisKey), "txbKey");
     chkConcealChars = named(new QCheckBox("Conceal characters typed", fraAddThisKey), "chkConcealChars");
     chkEraseKey = named(new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey), "chkEraseKey");
     lblChecksumIs = named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs");
@@ -71,19 +85,17 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     txbKey->setFont(fixed);
-    // The conceal character is "*" rather than the style's dot.
-    txbKey->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
-                              .arg(int(ConcealCharacter.unicode())));
+    txbKey->setConcealCharacter(ConcealCharacter);
     lblTarget->setWordWrap(true);
     lblEntertheKey->setWordWrap(true);
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->setAutoDefault(false);
     cmdYes->setDefault(true); // Enter confirms an admissible key; while Yes is hidden it does nothing
 
-    for (QLineEdit* box : {txbTarget, txbDate, txbKey})
+    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate), static_cast<QWidget*>(txbKey)})
         box->installEventFilter(this);
 
-    connect(txbKey, &QLineEdit::textChanged, this, [this] { txbKey_Change(); });
+    connect(txbKey, &KeyEntryBox::textChanged, this, [this] { txbKey_Change(); });
     connect(chkConcealChars, &QCheckBox::clicked, this, [this] { chkConcealChars_Click(); });
     connect(chkEraseKey, &QCheckBox::clicked, this, [this] { txbKey->setFocus(); });
     connect(cmdYes, &QPushButton::clicked, this, [this] { cmdYes_Click(); });
@@ -143,7 +155,7 @@ void frmKeyboardWithDisplay::Form_Activate()
     setFixedHeight(twipsToPixels(frameTop + FrameHeight + Margin));
     layOut();
 
-    txbKey->setCursorPosition(int(txbKey->text().size()));
+    txbKey->setCursorPosition(int(txbKey->secret().size()));
     txbKey_Change();
     blnUseThisKey = false;
     txbKey->setMaxLength(keyFrom().intMaxKeyLength);
@@ -176,16 +188,15 @@ void frmKeyboardWithDisplay::layOut()
 void frmKeyboardWithDisplay::txbKey_Change()
 {
     frmKeyFrom& rules = keyFrom();
-    const bool admissible = rules.KeyIsAdmissible(txbKey->text());
+    const bool admissible = rules.KeyIsAdmissible(txbKey->secret().view());
     cmdYes->setVisible(admissible);
     cmdNo->setVisible(admissible);
     lblChecksumIs->setVisible(admissible);
     lblUseThisKey->setVisible(admissible);
     cmdCancel->setVisible(!admissible);
     if (admissible) {
-        QString reduced = rules.ReducedKey(txbKey->text());
-        rules.intKeyChecksum = rules.KeyChecksum(reduced);
-        wipe(reduced);
+        const SecretText reduced = rules.ReducedKey(txbKey->secret().view());
+        rules.intKeyChecksum = rules.KeyChecksum(reduced.view());
         lblChecksumIs->setText(GetText(136) + u' ' + QString::number(rules.intKeyChecksum));
     }
     lblEntertheKey->setText(GetText(masterKeyMode() ? 123 : 130) + QStringLiteral(" (")
@@ -194,6 +205,7 @@ void frmKeyboardWithDisplay::txbKey_Change()
 
 void frmKeyboardWithDisplay::chkConcealChars_Click()
 {
+    txbKey->setConcealCharacter(ConcealCharacter);
     if (!masterKeyMode())
         ConcealAddModeKey = chkConcealChars->isChecked();
     txbKey->setEchoMode(chkConcealChars->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
@@ -218,25 +230,30 @@ bool frmKeyboardWithDisplay::eventFilter(QObject* watched, QEvent* event)
 bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
 {
     // Pasted text passes no key filter: look at what the boxes finally hold.
-    for (QLineEdit* box : {txbTarget, txbDate, txbKey}) {
-        if (masterKeyMode() && box != txbKey)
-            continue;
-        const QString text = box->text();
-        if (std::any_of(text.begin(), text.end(), isRefusedCharacter)) {
-            desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
-            box->setFocus();
-            return false;
-        }
-        int bad = firstNonCp1252(text);
-        for (int i = 0; bad < 0 && i < text.size(); ++i)
-            if (text[i].unicode() < 32)
-                bad = i; // a tab or line break would split the keyfile's records
-        if (bad >= 0) {
-            desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)),
-                                 MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
-            box->setFocus();
-            return false;
-        }
+    if (!boxHoldsUsableCharacters(txbKey, txbKey->secret().borrowed()))
+        return false;
+    if (masterKeyMode())
+        return true;
+    return boxHoldsUsableCharacters(txbTarget, txbTarget->text())
+        && boxHoldsUsableCharacters(txbDate, txbDate->text());
+}
+
+bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QString& text)
+{
+    if (std::any_of(text.begin(), text.end(), isRefusedCharacter)) {
+        desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+        box->setFocus();
+        return false;
+    }
+    int bad = firstNonCp1252(text);
+    for (int i = 0; bad < 0 && i < text.size(); ++i)
+        if (text[i].unicode() < 32)
+            bad = i; // a tab or line break would split the keyfile's records
+    if (bad >= 0) {
+        desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)),
+                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        box->setFocus();
+        return false;
     }
     return true;
 }
@@ -245,10 +262,7 @@ void frmKeyboardWithDisplay::cmdYes_Click()
 {
     if (!boxesHoldUsableCharacters())
         return;
-    QString key = TrimBlanks(txbKey->text());
-    while (key.contains(QStringLiteral("  ")))
-        key.replace(QStringLiteral("  "), QStringLiteral(" "));
-    txbKey->setText(key);
+    txbKey->setText(foldedBlanks(txbKey->secret().view()).view());
     txbDate->setText(TrimBlanks(txbDate->text()));
     txbTarget->setText(TrimBlanks(txbTarget->text()));
     blnUseThisKey = true;

@@ -8,6 +8,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class KeyEntryBox;
 class QPushButton;
 
 class frmKeyboardWithDisplay : public QDialog {
@@ -21,7 +22,7 @@ public:
     QLineEdit* txbDate;
     QFrame* fraAddThisKey;
     QLabel* lblEntertheKey;
-    QLineEdit* txbKey;
+    KeyEntryBox* txbKey;
     QCheckBox* chkConcealChars;
     QCheckBox* chkEraseKey;
     QLabel* lblChecksumIs;
@@ -59,4 +60,5 @@ private:
     bool masterKeyMode() const { return blnEncryptingKeyList || blnDecryptingKeyList; }
     // False (after telling the user) when a box holds a character an entry cannot carry.
     bool boxesHoldUsableCharacters();
+    bool boxHoldsUsableCharacters(QWidget* box, const QString& text);
 };

@@ -163,7 +163,7 @@ public:
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();
-    void ClearKeyEntry(bool erase);  // empties the key box; erase also forgets the master key
+    void ClearKeyEntry(bool erase);  // empties the key box and forgets its checksum; erase also forgets the master key
     // After a store or fetch: the list is what the keyfile holds.
     void KeyListMatchesKeyfile(const std::vector<ListEntry>& entries);
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,

@@ -5,9 +5,10 @@
 
 #include "keys/CB_Man.h"
 #include "ui/ComboDropDown.h"
+#include "ui/KeyEntryBox.h"
 #include "ui/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 #include "ui/frmKeyFrom.h"
 #include "ui/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
@@ -51,7 +52,7 @@ Window& windowOnce(QPointer<Window>& window)
 // The entry dialog's verdict and key after one master-key prompt.
 struct MasterKeyPrompt {
     bool confirmed = false;
-    QString typed;
+    SecretText typed;
 };
 
 // Steps shared by store and fetch: pre-fill with the remembered master key, ask,
@@ -60,7 +61,7 @@ MasterKeyPrompt askMasterKey(bool storing)
 {
     frmKeyFrom& rules = keyFrom();
     frmKeyboardWithDisplay& dialog = rules.keyboard();
-    dialog.txbKey->setText(rules.strMasterKeyAsInput);
+    dialog.txbKey->setText(rules.strMasterKeyAsInput.view());
     (storing ? dialog.blnEncryptingKeyList : dialog.blnDecryptingKeyList) = true;
     rules.KeyboardWithDisplay();
     dialog.blnEncryptingKeyList = dialog.blnDecryptingKeyList = false;
@@ -68,8 +69,8 @@ MasterKeyPrompt askMasterKey(bool storing)
     MasterKeyPrompt prompt;
     prompt.confirmed = dialog.blnUseThisKey;
     if (prompt.confirmed) {
-        prompt.typed = dialog.txbKey->text();
-        rules.strMasterKeyAsInput = prompt.typed;
+        prompt.typed.assign(dialog.txbKey->secret().view());
+        rules.strMasterKeyAsInput.assign(prompt.typed.view());
     }
     mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
     return prompt;
@@ -77,18 +78,16 @@ MasterKeyPrompt askMasterKey(bool storing)
 
 // The digest that tells master keys apart without keeping one (case and spaces ignored,
 // as the keyfile's cipher key ignores them).
-QByteArray masterKeyDigest(const QString& typed)
+KeyDigest masterKeyDigest(QStringView typed)
 {
-    QString reduced = ReducedKey(typed);
-    QByteArray digest;
-    KeyChecksum(reduced, &digest);
-    wipe(reduced);
+    KeyDigest digest;
+    KeyChecksum(ReducedKey(typed).view(), &digest);
     return digest;
 }
 
 // Keeps the digest of the master key the list now goes with, unless the user asked for
 // the master key to be forgotten.
-void rememberMasterKeyInUse(const QByteArray& digest)
+void rememberMasterKeyInUse(const KeyDigest& digest)
 {
     frmKeyFrom& rules = keyFrom();
     if (!rules.keyboard().chkEraseKey->isChecked())
@@ -98,7 +97,7 @@ void rememberMasterKeyInUse(const QByteArray& digest)
 // A new keyfile, or a list stored under another master key than the one it was read
 // with: a typing error would lock the user out for good, so the key is asked twice.
 // False when the user cancels or the two differ (after saying so).
-bool masterKeyConfirmed(const QByteArray& digest, const QByteArray& inUse)
+bool masterKeyConfirmed(const KeyDigest& digest, const KeyDigest& inUse)
 {
     if (!inUse.isEmpty() && digest == inUse)
         return true;
@@ -109,10 +108,8 @@ bool masterKeyConfirmed(const QByteArray& digest, const QByteArray& inUse)
     rules.KeyboardWithDisplay();
     dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = false;
     const bool confirmed = dialog.blnUseThisKey;
-    QString again = dialog.txbKey->text();
-    dialog.txbKey->clear();
-    const bool same = confirmed && masterKeyDigest(again) == digest;
-    wipe(again);
+    const bool same = confirmed && masterKeyDigest(dialog.txbKey->secret().view()) == digest;
+    mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
     if (confirmed && !same)
         desktop().messageBox(GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     return same;
@@ -125,6 +122,13 @@ int firstUnstorableEntry(const std::vector<ListEntry>& entries, int& at)
         if ((at = firstNonCp1252(entries[i].text)) >= 0)
             return int(i);
     return -1;
+}
+
+// Without its work areas every later command would fail with no reason given.
+void forgetMasterKeyWork(QByteArray& workBuffer)
+{
+    if (!ForgetMasterKeyWork(workBuffer))
+        desktop().messageBox(GetText(450), MsgIcon::Critical, MsgButtons::Ok, GetText(174));
 }
 
 } // namespace
@@ -146,11 +150,12 @@ void frmMain::ClearKeyEntry(bool erase)
     frmKeyFrom& rules = keyFrom();
     frmKeyboardWithDisplay& dialog = rules.keyboard();
     dialog.txbKey->clear();
-    if (erase) {
-        wipe(rules.strMasterKeyAsInput);
-        wipe(rules.MasterKeyInUseDigest);
-        rules.strMasterKeyAsInput = dialog.txbKey->text();
-    }
+    // The checksum and digest of a master key would let anyone who reads memory test
+    // guesses at it: they go after every master-key prompt, the key itself on request.
+    if (erase)
+        rules.EraseMasterKey();
+    else
+        rules.EraseKeyDigest();
 }
 
 void frmMain::cmdEncryptStoredKeys_Click()
@@ -172,27 +177,25 @@ void frmMain::cmdEncryptStoredKeys_Click()
     }
 
     // Taken before the prompt, whose erase tick forgets it.
-    const QByteArray inUse = keyFrom().MasterKeyInUseDigest;
+    const KeyDigest inUse = keyFrom().MasterKeyInUseDigest;
     MasterKeyPrompt prompt = askMasterKey(true);
     if (!prompt.confirmed)
         return;
-    const QByteArray digest = masterKeyDigest(prompt.typed);
-    if (!masterKeyConfirmed(digest, inUse)) {
-        wipe(prompt.typed);
+    const KeyDigest digest = masterKeyDigest(prompt.typed.view());
+    if (!masterKeyConfirmed(digest, inUse))
         return;
-    }
 
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
     int at = -1;
     if (const int bad = firstUnstorableEntry(entries, at); bad >= 0) {
         desktop().messageBox(GetText(400).arg(CharacterForMessage(entries[size_t(bad)].text, at)) + CrLf + entries[size_t(bad)].text,
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
-        wipe(prompt.typed);
         return;
     }
     QByteArray ciphertext;
-    const int32_t r = EncryptKeyList(buffers.MessageWorkBuffer, entries, prompt.typed, ciphertext);
-    wipe(prompt.typed);
+    const int32_t r = EncryptKeyList(buffers.MessageWorkBuffer, entries, prompt.typed.view(), ciphertext);
+    prompt.typed.clear();
+    forgetMasterKeyWork(buffers.MessageWorkBuffer);
     if (r < 0) {
         desktop().messageBox(GetText(76), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
@@ -224,7 +227,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
         return;
     }
     frmKeyFrom& rules = keyFrom();
-    rules.keyboard().txbKey->setText(rules.strMasterKeyAsInput);
+    rules.keyboard().txbKey->setText(rules.strMasterKeyAsInput.view());
     if (cboKeys->count() > 0) {
         const QString replace = GetText(70) + CrLf + strStoredKeysFile + CrLf + GetText(67);
         if (desktop().messageBox(replace, MsgIcon::None, MsgButtons::YesNo, titleFrom(cmdDecryptStoredKeys))
@@ -239,17 +242,17 @@ void frmMain::cmdDecryptStoredKeys_Click()
     QByteArray content;
     const QString readError = ReadKeyfileBytes(strStoredKeysFile, content);
     if (!readError.isEmpty()) {
-        wipe(prompt.typed);
         desktop().messageBox(readError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
     std::vector<ListEntry> entries;
     bool complete = false;
-    const int32_t r = DecryptKeyList(buffers.MessageWorkBuffer, content, prompt.typed, entries, complete);
+    const int32_t r = DecryptKeyList(buffers.MessageWorkBuffer, content, prompt.typed.view(), entries, complete);
+    forgetMasterKeyWork(buffers.MessageWorkBuffer);
     wipe(content);
     if (r > 0)
-        rememberMasterKeyInUse(masterKeyDigest(prompt.typed));
-    wipe(prompt.typed);
+        rememberMasterKeyInUse(masterKeyDigest(prompt.typed.view()));
+    prompt.typed.clear();
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
@@ -296,7 +299,7 @@ void frmMain::cmdAddKey_Click()
     rules.KeyboardWithDisplay();
     if (!dialog.blnUseThisKey)
         return;
-    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(), dialog.txbKey->text());
+    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(), dialog.txbKey->secret().borrowed());
     dialog.txbKey->clear(); // the key now lives in the list only
     ComboDropDown list(*cboKeys);
     AddListEntry(list, entry, TodayJdn(), 0);
@@ -380,9 +383,7 @@ void frmMain::cboKeys_Click()
 void frmMain::ResetKeyEntrySettings()
 {
     frmKeyFrom& rules = keyFrom();
-    wipe(rules.strMasterKeyAsInput);
-    rules.strKeyDigest.clear();
-    wipe(rules.MasterKeyInUseDigest);
+    rules.EraseMasterKey();
     rules.intMinKeyLength = DefaultMinKeyLength;
     rules.intMaxKeyLength = DefaultMaxKeyLength;
     frmKeyboardWithDisplay& dialog = rules.keyboard();

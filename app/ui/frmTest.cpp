@@ -308,7 +308,7 @@ void frmTest::RunTest()
 
         // A failed encryption has been reported and stored; decrypting its leftovers
         // would only hide the cause behind a second message.
-        if (!ShowMessageResult(EncryptAndArmour(m.buffers, ExtendedReducedKey(strRandomKey), *this)))
+        if (!ShowMessageResult(EncryptAndArmour(m.buffers, ExtendedReducedKey(strRandomKey).borrowed(), *this)))
             break;
         const qsizetype prefixLen = DecorateArmouredText();
 

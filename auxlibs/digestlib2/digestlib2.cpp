@@ -32,6 +32,14 @@ constexpr int kShift[64] = {
     6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
 };
 
+// Overwrites what held digested data; the compiler may not drop it.
+void forget(void* data, size_t bytes)
+{
+    volatile uint8_t* p = static_cast<uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i)
+        p[i] = 0;
+}
+
 uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 void transform(uint32_t state[4], const uint8_t block[64])
@@ -67,6 +75,8 @@ void transform(uint32_t state[4], const uint8_t block[64])
     state[1] += b;
     state[2] += c;
     state[3] += d;
+    // The words are the input block itself (a key, say): none of it stays on the stack.
+    forget(w, sizeof w);
 }
 
 void feed(Md5Context* ctx, const uint8_t* data, uint32_t length)
@@ -135,8 +145,6 @@ int32_t MD5Final2(uint8_t* digest, void* context)
     for (int i = 0; i < 16; ++i)
         digest[i] = uint8_t(ctx->state[i / 4] >> (8 * (i % 4)));
     // The context held the last input block; leave nothing of it behind.
-    volatile uint8_t* wipe = static_cast<uint8_t*>(context);
-    for (size_t i = 0; i < sizeof(Md5Context); ++i)
-        wipe[i] = 0;
+    forget(context, sizeof(Md5Context));
     return 0;
 }

@@ -228,10 +228,10 @@ TEST_F(CliTest, KeysListsNamesDatesAndChecksumsButNeverAKey)
                                  .arg(KeyChecksum(ReducedKey(EntryKey(TestEntry))))
                              + QStringLiteral("Bernd\t2026-02-01\t%1\t%2\n")
                                    .arg(KeyDateText(2461070))
-                                   .arg(KeyChecksum(ReducedKey("otherkeyotherkeyother")))
+                                   .arg(KeyChecksum(ReducedKey(u"otherkeyotherkeyother")))
                              + QStringLiteral("Bernhard\t2026-03-01\t%1\t%2\n")
                                    .arg(KeyDateText(2461100))
-                                   .arg(KeyChecksum(ReducedKey("thirdkeythirdkeythird")));
+                                   .arg(KeyChecksum(ReducedKey(u"thirdkeythirdkeythird")));
     EXPECT_EQ(QString::fromUtf8(run.out), expected);
 }
 

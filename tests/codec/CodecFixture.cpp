@@ -60,7 +60,7 @@ ShownMessage CodecTest::OnlyMessage() const
     return scripted->shown.front();
 }
 
-QString TestCipherKey() { return ExtendedReducedKey(EntryKey(TestEntry)); }
+QString TestCipherKey() { return ExtendedReducedKey(EntryKey(TestEntry)).view().toString(); }
 
 QByteArray PatternBytes(qsizetype n, unsigned seed)
 {

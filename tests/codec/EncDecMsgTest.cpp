@@ -482,7 +482,7 @@ TEST_F(EncDecMsgTest, SelfTestRoundUsesItsKeyAndReportsIntoTheTestWindow)
     sender.shownText = "round text";
     buffers.EnvelopeText = EnvelopeStart("round text");
     EnvelopeFinish(buffers.EnvelopeText);
-    ASSERT_GT(Shown(EncryptAndArmour(buffers, ExtendedReducedKey(randomKey), sender.test)).length, 0);
+    ASSERT_GT(Shown(EncryptAndArmour(buffers, ExtendedReducedKey(randomKey).borrowed(), sender.test)).length, 0);
     EXPECT_TRUE(scripted->shown.empty());  // no notice during a test
 
     receiver.test.blnTest = true;

@@ -84,22 +84,37 @@ TEST_F(KeyEntryDialog, AdmissibilityAndChecksumFollowTheTyping)
                            static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_FALSE(k.cmdCancel->isVisible());
-        const int16_t sum = KeyChecksum("ABCDEFGHIJKLMNOP");
+        const int16_t sum = KeyChecksum(u"ABCDEFGHIJKLMNOP");
         EXPECT_EQ(keyFrom().intKeyChecksum, sum);
         EXPECT_EQ(k.lblChecksumIs->text(), GetText(136) + " " + QString::number(sum));
         EXPECT_EQ(k.lblEntertheKey->text(), GetText(130) + " (" + GetText(162) + "):");
     });
 }
 
+// The text of one of the dialog's three boxes, to set and read alike.
+struct Box {
+    QWidget* widget;
+    std::function<void(const QString&)> set;
+    std::function<QString()> get;
+};
+
+std::vector<Box> boxesOf(frmKeyboardWithDisplay& k)
+{
+    auto line = [](QLineEdit* e) { return Box{e, [e](const QString& t) { e->setText(t); }, [e] { return e->text(); }}; };
+    KeyEntryBox* key = k.txbKey;
+    return {line(k.txbTarget), line(k.txbDate),
+            Box{key, [key](const QString& t) { key->setText(t); }, [key] { return key->text(); }}};
+}
+
 TEST_F(KeyEntryDialog, AmpersandAndDateMarksAreRefusedInEveryBox)
 {
     showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
-        for (QLineEdit* box : {k.txbTarget, k.txbDate, k.txbKey}) {
-            box->setText("ab");
+        for (const Box& box : boxesOf(k)) {
+            box.set("ab");
             for (const QString& c : {QString("&"), QString(QChar(0xAB)), QString(QChar(0xBB))}) {
                 desk.shown.clear();
-                QTest::keyClicks(box, c);
-                EXPECT_EQ(box->text(), "ab") << box->objectName().toStdString();
+                QTest::keyClicks(box.widget, c);
+                EXPECT_EQ(box.get(), "ab") << box.widget->objectName().toStdString();
                 ASSERT_EQ(desk.shown.size(), 1u);
                 expectShown(0, GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
             }
@@ -122,7 +137,7 @@ TEST_F(KeyEntryDialog, NoAndCancelLeaveTheKeyUnconfirmed)
 {
     for (int which = 0; which < 2; ++which) {
         showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
-            k.txbKey->setText(which == 0 ? "abcdefghijklmnop" : "short");
+            k.txbKey->setText(which == 0 ? u"abcdefghijklmnop" : u"short");
             (which == 0 ? k.cmdNo : k.cmdCancel)->click();
             EXPECT_FALSE(k.isVisible());
         });
@@ -143,12 +158,38 @@ TEST_F(KeyEntryDialog, EnterConfirmsOnlyAnAdmissibleKey)
     }
 }
 
+TEST_F(KeyEntryDialog, TheKeyBoxEditsButKeepsNoHistory)
+{
+    showIn(*this, true, false, [&](frmKeyboardWithDisplay& k) {
+        k.txbKey->clear();
+        QTest::keyClicks(k.txbKey, "abce");
+        QTest::keyClick(k.txbKey, Qt::Key_Left);
+        QTest::keyClick(k.txbKey, Qt::Key_Backspace);
+        QTest::keyClicks(k.txbKey, "cd");
+        EXPECT_EQ(k.txbKey->text(), "abcde");
+        QTest::keyClick(k.txbKey, Qt::Key_Home);
+        QTest::keyClick(k.txbKey, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(k.txbKey, "A");
+        EXPECT_EQ(k.txbKey->text(), "Abcde");
+        main->ClearKeyEntry(false);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(k.txbKey, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(k.txbKey->text(), "");
+        QTest::keyClicks(k.txbKey, "xy");
+        QTest::keyClick(k.txbKey, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(k.txbKey, Qt::Key_Delete);
+        QTest::keyClick(k.txbKey, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(k.txbKey->text(), "");
+    });
+}
+
 TEST_F(KeyEntryDialog, ConcealShowsStars)
 {
     showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
         k.chkConcealChars->click();
+        k.txbKey->setText(u"abc");
         EXPECT_EQ(k.txbKey->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(k.txbKey->styleSheet().contains("lineedit-password-character: 42"));
+        EXPECT_EQ(k.txbKey->displayText(), "***");
         k.chkConcealChars->click();
         EXPECT_EQ(k.txbKey->echoMode(), QLineEdit::Normal);
     });
@@ -190,11 +231,14 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
     for (const Case& c : cases) {
         desk.shown.clear();
         showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
-            k.txbKey->setText("abcd efgh ijkl mnop");
-            k.findChild<QLineEdit*>(c.box)->setText(c.text);
+            k.txbKey->setText(u"abcd efgh ijkl mnop");
+            const auto boxes = boxesOf(k);
+            const Box& box = *std::find_if(boxes.begin(), boxes.end(),
+                                           [&](const Box& b) { return b.widget->objectName() == c.box; });
+            box.set(c.text);
             k.cmdYes->click();
             EXPECT_TRUE(k.isVisible()) << c.box;
-            EXPECT_EQ(k.findChild<QLineEdit*>(c.box)->text(), c.text);
+            EXPECT_EQ(box.get(), c.text);
         });
         EXPECT_FALSE(keyboard().blnUseThisKey);
         ASSERT_EQ(desk.shown.size(), 1u) << c.box;

@@ -1,5 +1,5 @@
 #include "keys/KeyRules.h"
-#include "crypt/Wipe.h"
+#include "support/Wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@ TEST(KeyIsAdmissible, CountsOnlyReducedCharacters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyIsAdmissible(c.key), c.admissible) << c.key.toStdString();
-    EXPECT_FALSE(KeyIsAdmissible("abcdefghijklmnop", 17));
+    EXPECT_FALSE(KeyIsAdmissible(u"abcdefghijklmnop", 17));
 }
 
 TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
 {
     const QString sixteen = "ABCDEFGHIJKLMNOP";
-    EXPECT_EQ(ExtendedReducedKey("abcd efgh ijkl mnop"), sixteen.repeated(4));
+    EXPECT_EQ(ExtendedReducedKey(u"abcd efgh ijkl mnop"), sixteen.repeated(4));
 
     for (int n : {16, 17, 20, 31, 32, 33, 63, 64, 65, 200}) {
         QString reduced;
@@ -56,7 +56,7 @@ TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
         QString expected = reduced;
         while (expected.size() < 64)
             expected += expected;
-        const QString extended = ExtendedReducedKey(reduced.toLower());
+        const SecretText extended = ExtendedReducedKey(reduced.toLower());
         EXPECT_EQ(extended.size(), 64) << n;
         EXPECT_EQ(extended, expected.left(64)) << n;
     }
@@ -64,16 +64,19 @@ TEST(ExtendedReducedKey, DoublesTheReducedKeyAndCutsTo64)
 
 TEST(ExtendedReducedKey, KeyWithoutCharactersCannotBeStretched)
 {
-    EXPECT_TRUE(ExtendedReducedKey("").isEmpty());
-    EXPECT_TRUE(ExtendedReducedKey("   \t ").isEmpty());
-    EXPECT_EQ(ExtendedReducedKey("a"), QString(64, 'A'));
+    EXPECT_TRUE(ExtendedReducedKey(u"").isEmpty());
+    EXPECT_TRUE(ExtendedReducedKey(u"   \t ").isEmpty());
+    EXPECT_EQ(ExtendedReducedKey(u"a"), QString(64, 'A'));
 }
 
 TEST(KeyChecksum, WorkedExampleABC)
 {
-    QByteArray digest;
-    EXPECT_EQ(KeyChecksum("ABC", &digest), 7498);
-    EXPECT_EQ(digest.toHex(), "902fbdd2b1df0c4f70b4a5d23525e932");
+    KeyDigest digest;
+    EXPECT_EQ(KeyChecksum(u"ABC", &digest), 7498);
+    const unsigned char expected[KeyDigest::Size] = {0x90, 0x2f, 0xbd, 0xd2, 0xb1, 0xdf, 0x0c, 0x4f,
+                                                     0x70, 0xb4, 0xa5, 0xd2, 0x35, 0x25, 0xe9, 0x32};
+    for (size_t i = 0; i < KeyDigest::Size; ++i)
+        EXPECT_EQ(digest[i], expected[i]) << i;
 }
 
 TEST(KeyChecksum, SpellingsOfOneKeyAgreeAndEveryChecksumIsFourDigits)
@@ -109,3 +112,22 @@ TEST(Wipe, ClearsTheValueButSparesAnotherHolder)
 }
 
 } // namespace
+
+TEST(SecretText, OverwritesWhatItNoLongerHolds)
+{
+    SecretText s(u"derived key material");
+    const char16_t* buffer = s.view().utf16();
+    s.assign(u"short");
+    EXPECT_EQ(s, QStringView(u"short"));
+    for (int i = 5; i < 20; ++i)
+        EXPECT_EQ(buffer[i], 0) << i;
+    s.remove(1, 3);
+    EXPECT_EQ(s, QStringView(u"st"));
+    EXPECT_EQ(buffer[2], 0);
+    s.reserve(5000); // moves to a larger buffer; the old one is wiped on the way out
+    s.insert(1, u"ho");
+    EXPECT_EQ(s, QStringView(u"shot"));
+    SecretText taken = std::move(s);
+    EXPECT_TRUE(s.isEmpty());
+    EXPECT_EQ(taken, QStringView(u"shot"));
+}

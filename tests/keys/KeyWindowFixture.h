@@ -3,6 +3,7 @@
 // parameters file in a fresh folder, and helpers that answer the key entry dialog.
 #include "keys/CB_Man.h"
 #include "ui/ComboDropDown.h"
+#include "ui/KeyEntryBox.h"
 #include "ui/frmKeyFrom.h"
 #include "ui/frmKeyboardWithDisplay.h"
 #include "platform/ScriptedDesktop.h"

@@ -42,7 +42,7 @@ protected:
     // The cipher library's own ciphertext of a plaintext under a typed master key.
     QByteArray libraryCiphertext(const QByteArray& plaintext, const QString& typed)
     {
-        const QByteArray key = ExtendedReducedKey(typed).toLatin1();
+        const QByteArray key = ExtendedReducedKey(typed).view().toLatin1();
         QByteArray in = plaintext;
         QByteArray out(153600, '\0');
         Vmr::oi(reinterpret_cast<const uint8_t*>(key.constData()), 1, int32_t(in.size()));
@@ -54,7 +54,7 @@ protected:
     // What the cipher library itself makes of a keyfile under a typed master key.
     QByteArray libraryPlaintext(const QByteArray& file, const QString& typed)
     {
-        const QByteArray key = ExtendedReducedKey(typed).toLatin1();
+        const QByteArray key = ExtendedReducedKey(typed).view().toLatin1();
         QByteArray in = file;
         QByteArray out(153600, '\0');
         Vmr::oi(reinterpret_cast<const uint8_t*>(key.constData()), 1, int32_t(in.size()));
@@ -120,7 +120,7 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
     // What the library says of the keyfile under the wrong key decides the text.
     const QString wrongKey = "not the master key at all";
     QByteArray ignored;
-    const int32_t code = CryptData(main->buffers.MessageWorkBuffer, fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey), false);
+    const int32_t code = CryptData(main->buffers.MessageWorkBuffer, fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey).borrowed(), false);
     ASSERT_LT(code, 0);
     const std::map<int32_t, int> codeText = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}};
     const int reason = codeText.count(code) ? codeText.at(code) : 79;
@@ -353,7 +353,7 @@ TEST_F(KeyfileCommands, AForeignPlaintextStopsAtItsFirstIncompleteRecord)
 {
     for (const QByteArray& plaintext : {QByteArray("a foreign text without any tab"), QByteArray("one\t1\ttwo\t")}) {
         QByteArray cipher;
-        ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, plaintext, cipher, ExtendedReducedKey(MasterKey), true), 0);
+        ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, plaintext, cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
         QFile f(main->strStoredKeysFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cipher);
@@ -416,7 +416,7 @@ TEST_F(KeyfileCommands, AnEntryWithoutAKeyIsRefusedWhenUsed)
 {
     // Only a foreign keyfile makes such entries: store one through the library directly.
     QByteArray cipher;
-    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey), true), 0);
+    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
     QFile f(main->strStoredKeysFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(cipher);

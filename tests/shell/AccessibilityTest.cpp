@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "ui/ClickLabel.h"
+#include "ui/KeyEntryBox.h"
 #include "ui/KeyWindows.h"
 #include "ui/frmHelp.h"
 #include "ui/frmKeyDetails.h"

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "crypt/MessageBuffers.h"
 
+#include "ui/KeyEntryBox.h"
 #include "ui/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
@@ -143,7 +144,7 @@ TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
     for (int prompt = 0; prompt < 2; ++prompt) {                // the master key, twice: a new keyfile
         desk.modalActions.push_back([](QDialog& d) {
             auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
-            k.txbKey->setText("Velmora quit test master key 42");
+            k.txbKey->setText(u"Velmora quit test master key 42");
             k.cmdYes->click();
             return 1;
         });

@@ -4,18 +4,26 @@
 // other holder owns it and wipes it in turn.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <string.h>
+
+// The one overwrite every wipe goes through; the compiler may not drop it.
+inline void wipeMemory(void* data, size_t bytes)
+{
+    if (data != nullptr && bytes > 0)
+        explicit_bzero(data, bytes);
+}
 
 inline void wipe(QByteArray& bytes)
 {
     if (!bytes.isEmpty() && bytes.isDetached())
-        explicit_bzero(bytes.data(), size_t(bytes.size()));
+        wipeMemory(bytes.data(), size_t(bytes.size()));
     bytes.clear();
 }
 
 inline void wipe(QString& text)
 {
     if (!text.isEmpty() && text.isDetached())
-        explicit_bzero(text.data(), size_t(text.size()) * sizeof(QChar));
+        wipeMemory(text.data(), size_t(text.size()) * sizeof(QChar));
     text.clear();
 }

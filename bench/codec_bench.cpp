@@ -3,6 +3,8 @@
 // mail text, unarmouring, decryption and the split.
 #include "codec/EncDecMsg.h"
 #include "codec/PlainMessageWindow.h"
+#include "codec/Extraction.h"
+#include "codec/MailLayouts.h"
 #include "outside/Vmr.h"
 
 #include <QFile>
@@ -81,6 +83,22 @@ void BM_DecryptLargestMessage(benchmark::State& state)
 }
 BENCHMARK(BM_DecryptLargestMessage)->Unit(benchmark::kMillisecond);
 
+// The same message quoted by a mail program in a reply ("> " before every line, a word
+// glued on above): the plain scan fails and the second search finds it.
+void BM_DecryptLargestMessageQuotedInAReply(benchmark::State& state)
+{
+    LargestMessage& m = Message();
+    QString reply = QStringLiteral("Thanks!\n\nOn Sat, 12 Dec 2026, Anna wrote:\n> Hi\n");
+    for (const QString& line : m.mail.split(u'\n'))
+        reply += QStringLiteral("> ") + line.chopped(line.endsWith(u'\r') ? 1 : 0) + u'\n';
+    for (auto _ : state) {
+        if (!DecryptClipboardMessage(m.receiver, m.buffers, reply).ok())
+            state.SkipWithError("decryption failed");
+    }
+    state.SetBytesProcessed(state.iterations() * MaxMessageSize);
+}
+BENCHMARK(BM_DecryptLargestMessageQuotedInAReply)->Unit(benchmark::kMillisecond);
+
 // A clipboard of 8 MB of binary junk: searched and refused.
 void BM_RefuseEightMegabytesOfJunk(benchmark::State& state)
 {
@@ -93,5 +111,19 @@ void BM_RefuseEightMegabytesOfJunk(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * junk.size());
 }
 BENCHMARK(BM_RefuseEightMegabytesOfJunk)->Unit(benchmark::kMillisecond);
+
+// What the second search adds to a refusal: its pass over the same 8 MB of junk.
+void BM_SecondSearchOverEightMegabytesOfJunk(benchmark::State& state)
+{
+    ArmourSet armour{};
+    for (int c = 0; c < 256; ++c)
+        armour[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                 || c == '.' || c == '!';
+    const QByteArray junk = Noise(8 * 1024 * 1024, 99);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindBlocksInMailLayouts(junk, armour));
+    state.SetBytesProcessed(state.iterations() * junk.size());
+}
+BENCHMARK(BM_SecondSearchOverEightMegabytesOfJunk)->Unit(benchmark::kMillisecond);
 
 } // namespace

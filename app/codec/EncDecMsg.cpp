@@ -3,6 +3,7 @@
 #include "crypt/CryptData.h"
 #include "support/Wipe.h"
 #include "codec/Envelope.h"
+#include "codec/MailLayouts.h"
 #include "codec/SizeText.h"
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
@@ -272,6 +273,49 @@ void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window,
 
 } // namespace
 
+namespace {
+
+// A text the decryption shows when it fails, the one kept for the self-test's report, and
+// the title of the message.
+struct DecryptFailure {
+    int shown = 0;
+    int stored = 0;
+    int title = 13;
+};
+
+// Unarmours and decrypts block into buffers.DecryptedEnvelope; nothing when that succeeded.
+std::optional<DecryptFailure> OpenBlock(const QByteArray& block, const QString& key,
+                                        MessageBuffers& buffers)
+{
+    buffers.ArmouredText = block;
+    std::optional<int32_t> unarmoured;
+    try {
+        unarmoured = Unarmour(buffers);
+    } catch (...) {
+        return DecryptFailure{155, 155};
+    }
+    if (!unarmoured)
+        return DecryptFailure{76, 76};
+    // A wrong key or a damaged copy leaves a trailer that gives no length.
+    if (*unarmoured <= 0)
+        return DecryptFailure{158, 159};
+    buffers.ArmouredText = buffers.MessageWorkBuffer.left(*unarmoured);
+
+    const int r = CryptData(buffers.MessageWorkBuffer, buffers.ArmouredText,
+                            buffers.DecryptedEnvelope, key, false);
+    if (r == CryptOutOfMemory)
+        return DecryptFailure{156, 156};
+    if (r == CryptOtherFailure)
+        return DecryptFailure{155, 155};
+    if (r == 0)
+        return DecryptFailure{157, 157};
+    if (r < 0)
+        return DecryptFailure{158, 159};
+    return std::nullopt;
+}
+
+} // namespace
+
 MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,
                                       const QString& received)
 {
@@ -285,7 +329,6 @@ MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buf
 
 MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers)
 {
-    QByteArray& ArmouredText = buffers.ArmouredText;
     SelfTestLink& test = window.selfTest();
     const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
     const QString key = extended.borrowed(); // reads the secret in place, never a copy
@@ -308,36 +351,33 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
     ArmourSet armour{};
     if (!BuildArmourSet(armour))
         return NoArmourAlphabet();
-    ArmouredText = FindArmouredBlock(ArmouredText, armour);
-    if (ArmouredText.isEmpty()) {
-        test.strTestErrMsg = GetText(152);
-        return Failed(Warning(GetText(152), 51));
+    const QByteArray received = buffers.ArmouredText;  // as it came, for the second search
+    const QByteArray block = FindArmouredBlock(buffers.ArmouredText, armour);
+    std::optional<DecryptFailure> failure;
+    if (block.isEmpty()) {
+        failure = DecryptFailure{152, 152, 51};
+    } else {
+        if (test.blnTest)
+            window.selectDecryptMode();
+        failure = OpenBlock(block, key, buffers);
     }
-    if (test.blnTest)
-        window.selectDecryptMode();
-
-    std::optional<int32_t> unarmoured;
-    try {
-        unarmoured = Unarmour(buffers);
-    } catch (...) {
-        return CryptFailure(155, test);
+    // Replies and forwards quote, indent or glue text to the block; those layouts are
+    // searched only when the plain scan gave nothing that decrypts, and a guess counts
+    // only when its check value holds.
+    if (failure) {
+        const QByteArray keptArmoured = buffers.ArmouredText;
+        for (const QByteArray& candidate : FindBlocksInMailLayouts(received, armour)) {
+            if (candidate != block && !OpenBlock(candidate, key, buffers)) {
+                failure.reset();
+                break;
+            }
+        }
+        if (failure)
+            buffers.ArmouredText = keptArmoured;  // what the plain scan's attempt left
     }
-    if (!unarmoured)
-        return CryptFailure(76, test);
-    if (*unarmoured <= 0)
-        return CryptFailure(158, test, 159);
-    ArmouredText = buffers.MessageWorkBuffer.left(*unarmoured);
-
-    const int r = CryptData(buffers.MessageWorkBuffer, ArmouredText, buffers.DecryptedEnvelope, key,
-                            false);
-    if (r <= 0) {
-        if (r == CryptOutOfMemory)
-            return CryptFailure(156, test);
-        if (r == CryptOtherFailure)
-            return CryptFailure(155, test);
-        if (r == 0)
-            return CryptFailure(157, test);
-        return CryptFailure(158, test, 159);
+    if (failure) {
+        test.strTestErrMsg = GetText(failure->stored);
+        return Failed(Warning(GetText(failure->shown), failure->title));
     }
 
     const EnvelopeParts parts = SplitEnvelope(buffers.DecryptedEnvelope);

@@ -38,6 +38,9 @@ public:
     // The clipboard in plain-text form.
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString& text) = 0;
+    // The same for plaintext of a message: marked the way password managers mark what they
+    // copy, so that clipboard managers leave it out of their history.
+    virtual void clipboardSetSensitiveText(const QString& text) = 0;
     virtual QString clipboardText() = 0;
     // Calls handler whenever the clipboard's contents change, from this program or any
     // other, for as long as receiver lives.

@@ -1,11 +1,14 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/SensitiveClipboard.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QThread>
 
 
@@ -88,6 +91,11 @@ void QtDesktop::clipboardClear()
 void QtDesktop::clipboardSetText(const QString& text)
 {
     QApplication::clipboard()->setText(text);
+}
+
+void QtDesktop::clipboardSetSensitiveText(const QString& text)
+{
+    QApplication::clipboard()->setMimeData(SensitiveTextMimeData(text));
 }
 
 QString QtDesktop::clipboardText()

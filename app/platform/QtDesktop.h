@@ -13,6 +13,7 @@ public:
                          const QString& filter, bool confirmOverwrite) override;
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
+    void clipboardSetSensitiveText(const QString& text) override;
     QString clipboardText() override;
     void watchClipboard(QObject* receiver, std::function<void()> handler) override;
     void processEvents() override;

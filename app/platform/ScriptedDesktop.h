@@ -47,6 +47,7 @@ public:
     std::vector<FileDialogCall> fileDialogs;
     std::vector<QString> modalShown;  // object names of the windows shown modally
     QString clipboard;
+    bool clipboardSecret = false;  // the clipboard's text was put there as secret
     int processEventsCalls = 0;
     int waitedMs = 0;
     bool ended = false;
@@ -102,7 +103,16 @@ public:
     }
 
     void clipboardClear() override { setClipboard({}); }
-    void clipboardSetText(const QString& text) override { setClipboard(text); }
+    void clipboardSetText(const QString& text) override
+    {
+        setClipboard(text);
+        clipboardSecret = false;
+    }
+    void clipboardSetSensitiveText(const QString& text) override
+    {
+        setClipboard(text);
+        clipboardSecret = true;
+    }
     QString clipboardText() override { return clipboard; }
     void watchClipboard(QObject* receiver, std::function<void()> handler) override
     {

@@ -54,7 +54,8 @@ QStringList englishGuide()
             "To decrypt a message, copy the received mail to the clipboard. The encrypted part "
             "need not be isolated: other text may surround it. Clicking the \"Clipboard contains "
             "...\" text shows the size of the data on the clipboard; the clipboard viewer of your "
-            "desktop can show the clipboard itself."),
+            "desktop can show the clipboard itself. The encrypted lines are also found when a "
+            "mail program has quoted them (\"> \") or indented them in a reply or a forward."),
         QStringLiteral(
             "Note: do not paste the encrypted message into the text window. Velmora decrypts what "
             "is on the clipboard, not what is in the text window."),
@@ -66,6 +67,23 @@ QStringList englishGuide()
             "folder."),
         QStringLiteral(
             "With a wrong key you get only an error message, and the text window stays empty."),
+        QStringLiteral(
+            "Keyboard: Ctrl+Return runs the main command of the mode shown, \"Encrypt message "
+            "using current key and copy to clipboard\" or \"Copy message from clipboard and "
+            "decrypt using current key\". Alt with the underlined letter of a button or option "
+            "presses the button or selects the option: Alt+M \"Encrypt message to be sent\", "
+            "Alt+B \"Decrypt message on clipboard\", Alt+E \"Encrypt message using current key "
+            "and copy to clipboard\", Alt+D \"Copy message from clipboard and decrypt using "
+            "current key\", Alt+R \"Clear text\", Alt+C \"Copy from clipboard\", Alt+L \"Load "
+            "text\", Alt+S \"Save text\", Alt+G \"Enlarge\", Alt+A \"Add key\", Alt+I \"Show key "
+            "details\", Alt+T \"Delete key shown\", Alt+U \"Undo last deletion\", Alt+Y \"Hide "
+            "keys\", Alt+W \"Show keys\", Alt+K \"Get keys and decrypt\", Alt+O \"Encrypt keys "
+            "and store\", Alt+P \"Specify keyfile path\", Alt+N \"Language\", Alt+H \"Help\", "
+            "Alt+Q \"Quit\". Alt+1, Alt+2 and Alt+3 press the \"Append file\" or \"Save file\" "
+            "button of the first, second and third file slot; Delete empties the file slot whose "
+            "field has the focus. F1 on the Help button opens this window. Files dropped on the "
+            "window are attached to the free file slots, and a received file can be dragged from "
+            "its slot into a folder."),
         QStringLiteral(
             "Velmora was written by the Velmora developers; this guide was first written in 2026 "
             "and last revised in 2026. Velmora is free software; all rights to the name are "
@@ -133,7 +151,8 @@ QStringList germanGuide()
             "Zwischenablage. Der verschlüsselte Teil muss nicht herausgelöst werden: Anderer Text "
             "darf ihn umgeben. Ein Klick auf den Text \"Zwischenablage enthält ...\" zeigt die Größe der Daten in "
             "der Zwischenablage; die Zwischenablage selbst zeigt die Zwischenablage-Anzeige Ihres "
-            "Desktops."),
+            "Desktops. Die verschlüsselten Zeilen werden auch gefunden, wenn ein E-Mail-Programm "
+            "sie beim Antworten oder Weiterleiten zitiert (\"> \") oder eingerückt hat."),
         QStringLiteral(
             "Hinweis: Fügen Sie die verschlüsselte Nachricht nicht in das Textfenster ein. Velmora "
             "entschlüsselt, was in der Zwischenablage steht, nicht, was im Textfenster steht."),
@@ -145,6 +164,28 @@ QStringList germanGuide()
         QStringLiteral(
             "Mit einem falschen Schlüssel erhalten Sie nur eine Fehlermeldung, und das "
             "Textfenster bleibt leer."),
+        QStringLiteral(
+            "Tastatur: Strg+Eingabe führt den Hauptbefehl der gezeigten Betriebsart aus, "
+            "\"Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage "
+            "kopieren\" oder \"Nachricht aus der Zwischenablage kopieren und mit aktuellem "
+            "Schlüssel entschlüsseln\". Alt mit dem unterstrichenen Buchstaben einer "
+            "Schaltfläche oder Option drückt die Schaltfläche oder wählt die Option: Alt+Z \"Zu "
+            "sendende Nachricht verschlüsseln\", Alt+N \"Nachricht in der Zwischenablage "
+            "entschlüsseln\", Alt+V \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
+            "Zwischenablage kopieren\", Alt+E \"Nachricht aus der Zwischenablage kopieren und mit "
+            "aktuellem Schlüssel entschlüsseln\", Alt+T \"Text löschen\", Alt+K \"Aus "
+            "Zwischenablage kopieren\", Alt+L \"Text laden\", Alt+S \"Text speichern\", Alt+G "
+            "\"Vergrößern\", Alt+I \"Schlüssel hinzufügen\", Alt+D \"Schlüsseldetails zeigen\", "
+            "Alt+A \"Angezeigten Schlüssel löschen\", Alt+M \"Letzte Löschung rückgängig "
+            "machen\", Alt+U \"Schlüssel ausblenden\", Alt+C \"Schlüssel einblenden\", Alt+O "
+            "\"Schlüssel holen und entschlüsseln\", Alt+P \"Schlüssel verschlüsseln und "
+            "speichern\", Alt+F \"Pfad der Schlüsseldatei festlegen\", Alt+R \"Sprache\", Alt+H "
+            "\"Hilfe\", Alt+B \"Beenden\". Alt+1, Alt+2 und Alt+3 drücken die Schaltfläche "
+            "\"Datei anhängen\" oder \"Datei speichern\" des ersten, zweiten und dritten "
+            "Dateifelds; Entf leert das Dateifeld, das den Fokus hat. F1 auf der Schaltfläche "
+            "Hilfe öffnet dieses Fenster. Auf das Fenster gezogene Dateien werden an die freien "
+            "Dateifelder angehängt, und eine empfangene Datei lässt sich aus ihrem Feld in einen "
+            "Ordner ziehen."),
         QStringLiteral(
             "Velmora wurde von den Velmora-Entwicklern geschrieben; diese Anleitung entstand 2026 "
             "und wurde zuletzt 2026 überarbeitet. Velmora ist freie Software; alle Rechte am Namen "

@@ -9,6 +9,10 @@ QString RemoveCharFrom(const QString& text, QChar ch, int startPosition);
 // Keeps a leading space and removes every other space.
 QString RemoveSpacesAfterFirst(const QString& text);
 
+// A caption as it reads: the "&" that marks its Alt letter removed, "&&" as one "&".
+QString WithoutMnemonic(const QString& caption);
+// The letter that Alt presses in a caption (upper-cased); a null QChar when it has none.
+QChar MnemonicOf(const QString& caption);
 // The text with every line break (CR LF, LF or CR) as CR LF, as messages and text files
 // carry it.
 QString WithCrLf(const QString& text);

@@ -6,6 +6,7 @@
 #include "support/StrProc.h"
 #include "ui/TextboxText.h"
 #include "ui/frmMain.h"
+#include "ui/MessageTextEdit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -28,7 +29,7 @@ frmLargeTextbox::frmLargeTextbox(frmMain* main) : QDialog(main), main_(main)
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     setWindowTitle(main->windowTitle());
-    txbText = new QPlainTextEdit(this);
+    txbText = new MessageTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // As in the main window: Tab moves on rather than typing into the message.
@@ -59,11 +60,11 @@ void frmLargeTextbox::cmdCopyToClipboard_Click()
     QTextCursor cursor = txbText->textCursor();
     desktop().clipboardClear();
     if (cursor.hasSelection())
-        desktop().clipboardSetText(WithCrLf(cursor.selection().toRawText()
-                                                .replace(QChar::ParagraphSeparator, u'\n')
-                                                .replace(QChar::LineSeparator, u'\n')));
+        desktop().clipboardSetSensitiveText(WithCrLf(cursor.selection().toRawText()
+                                                         .replace(QChar::ParagraphSeparator, u'\n')
+                                                         .replace(QChar::LineSeparator, u'\n')));
     else
-        desktop().clipboardSetText(TextboxText(txbText));
+        desktop().clipboardSetSensitiveText(TextboxText(txbText));
     cursor.clearSelection();
     txbText->setTextCursor(cursor);
     UpdateCopyButton();

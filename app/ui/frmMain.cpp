@@ -8,6 +8,8 @@
 #include "ui/ClickLabel.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
+#include "ui/MainWindowInput.h"
+#include "ui/MessageTextEdit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -99,6 +101,7 @@ void frmMain::buildControls()
     modeRow->addWidget(modeArea, 1);
     lblLanguage = named(new ClickLabel(this), "lblLanguage");
     cboLanguage = named(new QComboBox(this), "cboLanguage");
+    lblLanguage->setBuddy(cboLanguage);  // its Alt letter opens the box
     cboLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblLanguage->setBuddy(cboLanguage);
     modeRow->addWidget(lblLanguage);
@@ -107,7 +110,7 @@ void frmMain::buildControls()
 
     // Text box with its tools at the right.
     auto* textRow = new QHBoxLayout;
-    txbText = named(new QPlainTextEdit(this), "txbText");
+    txbText = named(new MessageTextEdit(this), "txbText");
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txbText->setMinimumHeight(220);
     // Tab moves on to the next control, so the keyboard never gets stuck in the text box.
@@ -240,6 +243,8 @@ void frmMain::connectHandlers()
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
     connect(Clock, &QTimer::timeout, this, [this] { Clock_Timer(); });
     cmdHelp->installEventFilter(this);
+    // Files dropped on the window, received files dragged out of their slots, Ctrl+Return.
+    new MainWindowInput(*this);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include "text/ProgramText.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
+#include "ui/MainWindowInput.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -105,9 +106,9 @@ void frmMain::SetLanguageDependentText()
     ShowKeyCount();
 
     // 5: Append in encrypt mode (and during start-up), Save in decrypt mode
-    const QString slotCaption = GetText(optEncrypt->isChecked() || !blnStartupCompleted ? 14 : 15);
-    for (QPushButton* b : cmdAppendSaveFile)
-        b->setText(slotCaption);
+    const int slotCaption = optEncrypt->isChecked() || !blnStartupCompleted ? 14 : 15;
+    for (int i = 0; i < 3; ++i)
+        cmdAppendSaveFile[i]->setText(SlotButtonCaption(slotCaption, i));
 
     // 6: the hide/show button tells whether the keys are shown (hiding disables the list)
     const bool keysShown = !blnStartupCompleted || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());

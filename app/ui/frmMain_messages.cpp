@@ -16,6 +16,7 @@
 #include "text/ProgramText.h"
 #include "ui/TextboxText.h"
 #include "support/AtomicFile.h"
+#include "ui/MainWindowInput.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ void frmMain::optEncrypt_Click()
         txbText->moveCursor(QTextCursor::End);
     }
     for (int i = 0; i < 3; ++i) {
-        cmdAppendSaveFile[i]->setText(GetText(14));
+        cmdAppendSaveFile[i]->setText(SlotButtonCaption(14, i));
         cmdAppendSaveFile[i]->setEnabled(true);
         const bool used = !txbFile[i]->text().isEmpty();
         lblFilesize[i]->setVisible(used);
@@ -123,7 +124,7 @@ void frmMain::optDecrypt_Click()
         SwapModeContents(0, 1);
     for (int i = 0; i < 3; ++i) {
         const bool used = !txbFile[i]->text().isEmpty();
-        cmdAppendSaveFile[i]->setText(GetText(15));
+        cmdAppendSaveFile[i]->setText(SlotButtonCaption(15, i));
         cmdAppendSaveFile[i]->setEnabled(used);
         lblFilesize[i]->setVisible(used);
         cmdClearFile[i]->setVisible(false);
@@ -200,31 +201,8 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         if (chosen.isEmpty())
             return;
         RememberFolder(FolderKind::Attach, chosen);
-        const QString path = TrimBlanks(chosen);
-        const qint64 size = QFileInfo(path).size();
-        const QString sizeText = FormatKilobytes(size);
-        if (size > MaxMessageSize) {
-            desktop().show(TooLargeMessage(path + u' ' + GetText(49) + QStringLiteral(": ") + sizeText));
-            return;
-        }
-        if (size == 0) {
-            Warn(path + CrLf + GetText(50), GetText(51));
-            return;
-        }
-        if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty()) {
-            Warn(refusal, GetText(51));
-            return;
-        }
-        for (int j = 0; j < 3; ++j) {
-            if (j != index && txbFile[j]->text() == path) {
-                Warn(path + u' ' + GetText(54), GetText(51));
-                return;
-            }
-        }
-        txbFile[index]->setText(path);
-        lblFilesize[index]->setText(sizeText);
-        lblFilesize[index]->setVisible(true);
-        cmdClearFile[index]->setVisible(true);
+        MainWindowSlots fileSlots(*this);
+        desktop().show(AttachFile(chosen, index, fileSlots));
         return;
     }
 

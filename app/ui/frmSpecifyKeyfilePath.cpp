@@ -11,6 +11,7 @@
 #include "support/Cp1252.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "support/StrProc.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -88,7 +89,8 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
 
 void frmSpecifyKeyfilePath::SetLanguageDependentText()
 {
-    setWindowTitle(GetText(19));
+    // The same text captions the main window's button, Alt letter marked.
+    setWindowTitle(WithoutMnemonic(GetText(19)));
     cmdChangeKFP->setText(GetText(139));
     cmdClose->setText(GetText(172));
     lblThePathTo->setText(GetText(137));

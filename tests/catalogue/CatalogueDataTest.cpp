@@ -118,8 +118,12 @@ TEST_F(ShippedCatalogue, MainCaptionsKeepTheWordingsTheUserGuideQuotes)
         {24, "Encrypt message using current key and copy to clipboard"},
         {25, "Copy message from clipboard and decrypt using current key"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(text(c.number, English), c.english);
+    // The "&" before a caption's Alt letter is not part of its wording.
+    for (const auto& c : cases) {
+        std::string wording = text(c.number, English);
+        wording.erase(std::remove(wording.begin(), wording.end(), '&'), wording.end());
+        EXPECT_EQ(wording, c.english);
+    }
 }
 
 TEST_F(ShippedCatalogue, GermanTextsArriveAsWindows1252)
@@ -127,7 +131,7 @@ TEST_F(ShippedCatalogue, GermanTextsArriveAsWindows1252)
     ASSERT_GT(loadResult, 0);
     // "Schließen" and "Vergrößern": ß is 0xDF, ö 0xF6 in Windows-1252.
     EXPECT_EQ(text(101, German), "Schlie\xDF" "en");
-    EXPECT_EQ(text(10, German), "Vergr\xF6\xDF" "ern");
+    EXPECT_EQ(text(10, German), "Ver&gr\xF6\xDF" "ern");
 }
 
 }  // namespace

@@ -93,10 +93,10 @@ TEST(GetText, LooksUpTheCurrentLanguage)
 {
     loadShippedCatalogue();
     struct { int16_t language; int number; QString expected; } cases[] = {
-        {LanguageEnglish, 1, "Encrypt message to be sent"},
+        {LanguageEnglish, 1, "Encrypt &message to be sent"},
         {LanguageEnglish, 101, "Close"},
         {LanguageGerman, 101, QString::fromUtf8("Schließen")},
-        {LanguageGerman, 10, QString::fromUtf8("Vergrößern")},
+        {LanguageGerman, 10, QString::fromUtf8("Ver&größern")},
         {-1, 316, "Velmora"},
         {LanguageEnglish, 399, ""},
         {LanguageGerman, 0, ""},
@@ -116,19 +116,19 @@ TEST(GetText, TellsTheLibraryWhetherStartupHasFinished)
     LanguageIndex = LanguageEnglish;
     int asked = 0;
     SetStartupCompletedSource([&] { ++asked; return true; });
-    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 1);
     SetStartupCompletedSource(nullptr);
-    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 1);
 
     // A source tied to a window is not asked once the window is gone.
     auto* window = new QObject;
     SetStartupCompletedSource(window, [&] { ++asked; return true; });
-    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 2);
     delete window;
-    EXPECT_EQ(GetText(36), "Quit");
+    EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 2);
     SetStartupCompletedSource(nullptr);
 }

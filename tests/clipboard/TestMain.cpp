@@ -33,7 +33,7 @@ XServer StartXServer()
     char* argv[] = {const_cast<char*>(xvfb.constData()), const_cast<char*>("-displayfd"),
                     const_cast<char*>(fd.constData()), const_cast<char*>("-nolisten"),
                     const_cast<char*>("tcp"), const_cast<char*>("-screen"), const_cast<char*>("0"),
-                    const_cast<char*>("640x480x24"), nullptr};
+                    const_cast<char*>("1280x1024x24"), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

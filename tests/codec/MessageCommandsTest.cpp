@@ -12,6 +12,7 @@
 #include "support/Cp1252.h"
 #include "ui/frmMain.h"
 #include "support/AtomicFileFaults.h"
+#include "ui/MainWindowInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,7 +132,7 @@ TEST_F(MessageCommandsTest, SwitchingModesKeepsEachModesTextAndSlots)
     EXPECT_TRUE(w->cmdDecryptMessage->isEnabled());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(w->txbFile[i]->text().isEmpty());
-        EXPECT_EQ(w->cmdAppendSaveFile[i]->text(), GetText(15));
+        EXPECT_EQ(w->cmdAppendSaveFile[i]->text(), SlotButtonCaption(15, i));
         EXPECT_FALSE(w->cmdAppendSaveFile[i]->isEnabled());  // nothing to save
         EXPECT_TRUE(w->cmdClearFile[i]->isHidden());
         EXPECT_TRUE(w->lblSaved[i]->isHidden());
@@ -158,7 +159,7 @@ TEST_F(MessageCommandsTest, SwitchingModesKeepsEachModesTextAndSlots)
     }
     EXPECT_TRUE(w->cmdClearFile[1]->isHidden());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(w->cmdAppendSaveFile[i]->text(), GetText(14));
+        EXPECT_EQ(w->cmdAppendSaveFile[i]->text(), SlotButtonCaption(14, i));
         EXPECT_TRUE(w->cmdAppendSaveFile[i]->isEnabled());
         EXPECT_TRUE(w->lblSaved[i]->isHidden());
     }

@@ -5,6 +5,7 @@
 #include "ui/KeyWindows.h"
 #include "platform/Twips.h"
 #include "support/DatePr2.h"
+#include "support/StrProc.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -230,7 +231,7 @@ TEST_F(KeyEditing, KeyWindowsTakeTheirCaptionsFromTheCatalogue)
         {d.lblKeyAddedOn[0]->text(), GetText(134)},
         {d.lblNumChars[0]->text(), GetText(135)},
         {d.lblChecksum[0]->text(), GetText(136)},
-        {p.windowTitle(), GetText(19)},
+        {p.windowTitle(), WithoutMnemonic(GetText(19))},
         {p.cmdChangeKFP->text(), GetText(139)},
         {p.cmdClose->text(), GetText(172)},
         {p.lblThePathTo->text(), GetText(137)},

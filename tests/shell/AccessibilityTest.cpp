@@ -166,7 +166,8 @@ TEST_P(Accessibility, NamesComeFromLabelsOrTheCatalogueInTheCurrentLanguage)
             labels << label->text(QAccessible::Name);
         return labels;
     };
-    EXPECT_EQ(labelledBy(window->cboLanguage), QStringList{textIn(lang, 187)});
+    // The caption carries its Alt mnemonic; a screen reader hears it without the marker.
+    EXPECT_EQ(labelledBy(window->cboLanguage), QStringList{textIn(lang, 187).remove(QLatin1Char('&'))});
     EXPECT_EQ(labelledBy(window->cboKeys), QStringList{window->lblNumKeysSpecified->text()});
     EXPECT_EQ(window->cboKeys->accessibleName(), textIn(lang, 503));
     EXPECT_EQ(name(keyfilePathWindow().txbKeyfilePath), textIn(lang, 137));

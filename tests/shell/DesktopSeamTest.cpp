@@ -1,10 +1,15 @@
 #include "ShellTestSupport.h"
 
 #include "platform/CommonDialog.h"
+#include "platform/QtDesktop.h"
 #include "platform/ScriptedDesktop.h"
 #include "ui/frmMain.h"
+#include "platform/SensitiveClipboard.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,6 +44,25 @@ TEST(DesktopSeam, ScriptedDesktopReplacesTheDesktopInUseOnlyWhileItLives)
         EXPECT_EQ(d.endCode, 3);
     }
     EXPECT_EQ(&desktop(), before);
+}
+
+TEST(DesktopSeam, SensitiveTextCarriesThePasswordManagerHintAndOtherTextDoesNot)
+{
+    QtDesktop qt;  // the tests' fallback desktop is a scripted one
+    QClipboard* clipboard = QApplication::clipboard();
+    qt.clipboardSetSensitiveText("plain message");
+    ASSERT_NE(clipboard->mimeData(), nullptr);
+    EXPECT_EQ(clipboard->text(), "plain message");
+    EXPECT_EQ(clipboard->mimeData()->data(SecretHintType), QByteArray("secret"));
+    qt.clipboardSetText("armour");
+    EXPECT_EQ(clipboard->text(), "armour");
+    EXPECT_FALSE(clipboard->mimeData()->hasFormat(SecretHintType));
+
+    ScriptedDesktop d;
+    desktop().clipboardSetSensitiveText("x");
+    EXPECT_TRUE(d.clipboardSecret);
+    desktop().clipboardSetText("y");
+    EXPECT_FALSE(d.clipboardSecret);
 }
 
 TEST(DesktopSeam, FileDialogFilterBecomesTheDesktopsForm)

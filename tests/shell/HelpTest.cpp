@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <map>
 
 using Help = ShellTest;
 
 TEST(HelpGuide, HasItsParagraphsSeparatedByBlankLines)
 {
-    const struct { int language; int paragraphs; } cases[] = {{0, 15}, {1, 16}};
+    const struct { int language; int paragraphs; } cases[] = {{0, 16}, {1, 17}};
     for (const auto& c : cases) {
         const QStringList paragraphs = HelpParagraphs(c.language);
         EXPECT_EQ(paragraphs.size(), c.paragraphs);
@@ -46,10 +49,34 @@ TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguage)
     for (int language : {0, 1}) {
         const QString guide = HelpGuide(language);
         for (int number : {1, 2, 7, 14, 15, 16, 17, 20, 24, 25}) {
-            const QString caption = textIn(language, number);
+            const QString caption = WithoutMnemonic(textIn(language, number));
             ASSERT_FALSE(caption.isEmpty());
             EXPECT_TRUE(guide.contains('"' + caption + '"')) << language << " text " << number;
         }
+    }
+}
+
+TEST_F(Help, ListsEveryAltLetterOfTheMainWindowAsTheCatalogueMarksIt)
+{
+    // The captions of the main window's buttons and options, and the language box's label.
+    const int captions[] = {1, 2, 6, 7, 8, 9, 10, 16, 17, 19, 20, 21, 22, 23, 24, 25, 28, 34, 35, 36, 187};
+    const QRegularExpression listed(QStringLiteral("Alt\\+(\\w) \"([^\"]+)\""));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        std::map<QString, QChar> letterOf;  // caption as it reads -> its Alt letter
+        for (const QRegularExpressionMatch& m : listed.globalMatch(HelpGuide(language)))
+            letterOf[m.captured(2)] = m.captured(1).at(0);
+        EXPECT_EQ(letterOf.size(), std::size(captions));
+        for (int number : captions) {
+            const QString caption = textIn(language, number);
+            ASSERT_FALSE(MnemonicOf(caption).isNull()) << number;
+            const auto found = letterOf.find(WithoutMnemonic(caption));
+            ASSERT_NE(found, letterOf.end()) << caption.toStdString();
+            EXPECT_EQ(found->second, MnemonicOf(caption)) << caption.toStdString();
+        }
+        const QStringList paragraphs = HelpParagraphs(language);
+        EXPECT_TRUE(paragraphs[paragraphs.size() - 2].contains(language == 0 ? "Ctrl+Return" : "Strg+Eingabe"));
+        EXPECT_TRUE(paragraphs[paragraphs.size() - 2].contains("Alt+1, Alt+2"));
     }
 }
 

@@ -36,8 +36,9 @@ std::vector<Caption> captions()
         {"cmdLoadSaveTextbox(0)", 8, [](frmMain& w) { return w.cmdLoadSaveTextbox[0]->text(); }},
         {"cmdLoadSaveTextbox(1)", 9, [](frmMain& w) { return w.cmdLoadSaveTextbox[1]->text(); }},
         {"cmdEnlargeTextbox", 10, [](frmMain& w) { return w.cmdEnlargeTextbox->text(); }},
-        {"cmdAppendSaveFile(0)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[0]->text(); }},
-        {"cmdAppendSaveFile(2)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[2]->text(); }},
+        // The slot buttons add their number as their Alt letter.
+        {"cmdAppendSaveFile(0)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[0]->text().chopped(3); }},
+        {"cmdAppendSaveFile(2)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[2]->text().chopped(3); }},
         {"cmdDecryptStoredKeys", 16, [](frmMain& w) { return w.cmdDecryptStoredKeys->text(); }},
         {"cmdEncryptStoredKeys", 17, [](frmMain& w) { return w.cmdEncryptStoredKeys->text(); }},
         {"cmdKeylistHideShow", 34, [](frmMain& w) { return w.cmdKeylistHideShow->text(); }},
@@ -147,7 +148,7 @@ TEST_F(Language, StatusLabelsAndSlotButtonsFollowTheLanguageAndMode)
     ASSERT_TRUE(startUp());
     window->optDecrypt->setChecked(true);  // the mode switch is not needed for the captions
     window->cboLanguage->setCurrentIndex(1);
-    EXPECT_EQ(window->cmdAppendSaveFile[1]->text(), textIn(1, 15));
+    EXPECT_EQ(window->cmdAppendSaveFile[1]->text(), textIn(1, 15) + " &2");
     EXPECT_EQ(window->lblClipboard->text(), textIn(1, 213));
     EXPECT_EQ(window->lblTextbox->text(), InsertCount(textIn(1, 12), 0));
 }

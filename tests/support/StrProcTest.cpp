@@ -42,3 +42,21 @@ TEST(StrProc, KeepsOnlyALeadingSpace)
 }
 
 } // namespace
+
+TEST(StrProc, CaptionsReadWithoutTheirAltMarkAndNameTheirAltLetter)
+{
+    const struct { const char* caption; const char* reads; char16_t letter; } cases[] = {
+        {"&Help", "Help", u'H'},
+        {"Show key deta&ils", "Show key details", u'I'},
+        {"Ver&größern", "Vergrößern", u'G'},
+        {"Save && &quit", "Save & quit", u'Q'},
+        {"Fish && chips", "Fish & chips", 0},
+        {"No mark", "No mark", 0},
+        {"Trailing &", "Trailing &", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.reads)) << c.caption;
+        EXPECT_EQ(MnemonicOf(QString::fromUtf8(c.caption)), QChar(c.letter)) << c.caption;
+    }
+}

@@ -1,0 +1,40 @@
+#include "ui/MessageTextEdit.h"
+
+#include "platform/SensitiveClipboard.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+QStringList MessageTextEdit::DroppedFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (data && data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+QMimeData* MessageTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData* data = QPlainTextEdit::createMimeDataFromSelection();
+    if (data)
+        MarkAsSensitive(*data);
+    return data;
+}
+
+bool MessageTextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !DroppedFiles(source).isEmpty() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void MessageTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    // A file manager offers a dropped file's path as text too; the file is what is meant.
+    const QStringList files = DroppedFiles(source);
+    if (files.isEmpty())
+        QPlainTextEdit::insertFromMimeData(source);
+    else
+        emit filesDropped(files);
+}

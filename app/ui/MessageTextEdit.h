@@ -1,0 +1,23 @@
+#pragma once
+// The text box that holds a message's plaintext. What is copied or dragged out of it is
+// marked as secret for clipboard managers; files dropped on it are handed to the window
+// to attach, while dropped text is inserted.
+#include <QPlainTextEdit>
+#include <QStringList>
+
+class MessageTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MessageTextEdit(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+    // The local files a drop carries; empty when it carries none.
+    static QStringList DroppedFiles(const QMimeData* data);
+
+signals:
+    void filesDropped(const QStringList& paths);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};

@@ -2,6 +2,7 @@
 
 #include "support/Wipe.h"
 
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,10 +25,45 @@ bool isTypedText(const QKeyEvent* key)
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
 }
 
+// What a screen reader learns of the box: a text field named by its label, read as a
+// password field while the key is concealed. Its value is what the box shows, so a
+// concealed key is never spoken.
+class KeyEntryBoxAccessible : public QAccessibleWidget {
+public:
+    explicit KeyEntryBoxAccessible(KeyEntryBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.passwordEdit = box()->echoMode() != QLineEdit::Normal;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->displayText();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    KeyEntryBox* box() const { return static_cast<KeyEntryBox*>(widget()); }
+};
+
+QAccessibleInterface* keyEntryBoxAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("KeyEntryBox") && object && object->isWidgetType())
+        return new KeyEntryBoxAccessible(static_cast<KeyEntryBox*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 KeyEntryBox::KeyEntryBox(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessibleInstalled = (QAccessible::installFactory(keyEntryBoxAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled); // composed characters arrive as commits
     setCursor(Qt::IBeamCursor);

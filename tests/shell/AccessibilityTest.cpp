@@ -183,6 +183,28 @@ TEST_P(Accessibility, NamesComeFromLabelsOrTheCatalogueInTheCurrentLanguage)
     EXPECT_EQ(name(keyFrom().keyboard().txbDate), textIn(other, 132));
 }
 
+// The key box is drawn by the program itself; a screen reader must still meet a text field
+// named by its label, and a password field that never speaks the key while it is concealed.
+TEST_P(Accessibility, TheKeyBoxReadsAsATextFieldAndAConcealedKeyIsNeverSpoken)
+{
+    frmKeyboardWithDisplay& k = keyFrom().keyboard();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(k.txbKey);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::EditableText);
+    EXPECT_TRUE(node->state().editable);
+    EXPECT_EQ(node->text(QAccessible::Name), k.lblEntertheKey->text().remove(QLatin1Char('&')));
+    EXPECT_FALSE(node->text(QAccessible::Name).isEmpty());
+
+    k.txbKey->setText(u"CORRECT HORSE BATTERY STAPLE");
+    for (bool conceal : {true, false}) {
+        k.chkConcealChars->setChecked(conceal);
+        k.chkConcealChars_Click();
+        EXPECT_EQ(node->state().passwordEdit, conceal);
+        EXPECT_EQ(node->text(QAccessible::Value).contains(QStringLiteral("HORSE")), !conceal);
+    }
+    k.txbKey->clear();
+}
+
 TEST_P(Accessibility, ClickableLabelsArePressableButtonsThatKeepTheirLook)
 {
     const int lang = GetParam();

@@ -142,7 +142,7 @@ void frmMain::buildControls()
     statusRow->addWidget(lblNumKeysSpecified, 1);
     outer->addLayout(statusRow);
 
-    // The three file slots; the clear button and "Saved" share one place.
+    // The three file slots; the clear button and the saved marker share one place.
     auto* slotGrid = new QGridLayout;
     slotGrid->setColumnStretch(0, 1);
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +154,7 @@ void frmMain::buildControls()
         lblFilesize[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cmdClearFile[i] = element(new QPushButton(QStringLiteral("X"), this), "cmdClearFile", i);
         cmdClearFile[i]->setFixedWidth(cmdClearFile[i]->sizeHint().height() + 8);
-        lblSaved[i] = element(new QLabel(QStringLiteral("Saved"), this), "lblSaved", i);
+        lblSaved[i] = element(new QLabel(this), "lblSaved", i);
         slotGrid->addWidget(txbFile[i], i, 0);
         slotGrid->addWidget(cmdAppendSaveFile[i], i, 1);
         slotGrid->addWidget(lblFilesize[i], i, 2);

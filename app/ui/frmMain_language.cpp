@@ -3,6 +3,7 @@
 
 #include "platform/Twips.h"
 #include "ui/ClickLabel.h"
+#include "support/StrProc.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
 #include "ui/frmHelp.h"
@@ -107,8 +108,10 @@ void frmMain::SetLanguageDependentText()
 
     // 5: Append in encrypt mode (and during start-up), Save in decrypt mode
     const int slotCaption = optEncrypt->isChecked() || !blnStartupCompleted ? 14 : 15;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         cmdAppendSaveFile[i]->setText(SlotButtonCaption(slotCaption, i));
+        lblSaved[i]->setText(GetText(509));
+    }
 
     // 6: the hide/show button tells whether the keys are shown (hiding disables the list)
     const bool keysShown = !blnStartupCompleted || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());
@@ -145,7 +148,7 @@ void frmMain::SetAccessibleTexts()
     // On Linux a combo box reads as the item it shows and is labelled by its label: the
     // language label and the key count; the name serves elsewhere.
     cboKeys->setAccessibleName(GetText(503));
-    cboLanguage->setAccessibleName(GetText(187));
+    cboLanguage->setAccessibleName(WithoutMnemonic(GetText(187)));
 }
 
 void frmMain::cboLanguage_Click()

@@ -51,6 +51,7 @@ std::vector<Caption> captions()
         {"cmdDecryptMessage", 25, [](frmMain& w) { return w.cmdDecryptMessage->text(); }},
         {"cmdHelp", 28, [](frmMain& w) { return w.cmdHelp->text(); }},
         {"cmdQuit", 36, [](frmMain& w) { return w.cmdQuit->text(); }},
+        {"lblSaved", 509, [](frmMain& w) { return w.lblSaved[2]->text(); }},
         {"help title", 100, [](frmMain& w) { return w.helpWindow()->windowTitle(); }},
         {"help cmdClose", 101, [](frmMain& w) { return w.helpWindow()->cmdClose->text(); }},
         {"large cmdCopyToClipboard", 175, [](frmMain& w) { return w.largeTextboxWindow()->cmdCopyToClipboard->text(); }},

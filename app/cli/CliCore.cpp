@@ -27,12 +27,6 @@
 
 #include <cmath>
 
-#ifndef VMR_INSTALL_DATADIR
-#define VMR_INSTALL_DATADIR ""
-#endif
-#ifndef VMR_RELATIVE_DATADIR
-#define VMR_RELATIVE_DATADIR "share/velmora"
-#endif
 
 namespace {
 
@@ -58,22 +52,6 @@ QString ProgramFolderPath()
     return QDir(appData).filePath(ProgramFolderName());
 }
 
-// Beside the program first (the build tree), else where the installation puts it.
-QString CataloguePath()
-{
-    const QString name = QStringLiteral("vmr_text.dat");
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {
-        programFolder.filePath(name),
-        programFolder.filePath(QStringLiteral("../" VMR_RELATIVE_DATADIR "/") + name),
-        QStringLiteral(VMR_INSTALL_DATADIR "/") + name,
-    };
-    for (const QString& candidate : candidates)
-        if (QFile::exists(candidate))
-            return QDir::cleanPath(candidate);
-    return candidates[0];
-}
-
 bool CoreStarted = false;
 
 } // namespace
@@ -81,7 +59,7 @@ bool CoreStarted = false;
 CoreResult StartCore(int16_t languageIndex)
 {
     LanguageIndex = languageIndex;
-    if (const QString failure = LoadProgramTextFrom(CataloguePath()); !failure.isEmpty())
+    if (const QString failure = LoadInstalledProgramText(QStringLiteral("vmr_text.dat")); !failure.isEmpty())
         return {failure};
     try {
         Buffers.MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');

@@ -69,7 +69,8 @@ extern "C" void RestoreTerminalAndRaise(int sig)
     std::raise(sig);
 }
 
-void WriteTo(int fd, const QByteArray& bytes)
+// Writes all of bytes, resuming after signals and short writes. Result: 0, or the errno.
+int WriteTo(int fd, const QByteArray& bytes)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
@@ -78,10 +79,11 @@ void WriteTo(int fd, const QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return n < 0 ? errno : EIO;
         p += n;
         left -= n;
     }
+    return 0;
 }
 
 QString AskOnTerminal(const QString& prompt, QByteArray& typed, bool& noTerminal)
@@ -91,7 +93,7 @@ QString AskOnTerminal(const QString& prompt, QByteArray& typed, bool& noTerminal
         noTerminal = true;
         return SystemErrorText(errno);
     }
-    WriteTo(fd, prompt.toUtf8());
+    (void)WriteTo(fd, prompt.toUtf8()); // a prompt that cannot be shown still takes the key
     const bool isTerminal = ::tcgetattr(fd, &SavedTerminal) == 0;
     if (isTerminal) {
         TerminalFd = fd;
@@ -138,18 +140,8 @@ QString ReadInput(const QString& path, qsizetype limit, QByteArray& bytes)
 
 QString WriteStandardOutput(const QByteArray& bytes)
 {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return SystemErrorText(errno);
-        p += n;
-        left -= n;
-    }
-    return {};
+    const int err = WriteTo(STDOUT_FILENO, bytes);
+    return err ? SystemErrorText(err) : QString();
 }
 
 QString ReadFirstLine(const QString& path, QString& text)

@@ -154,7 +154,7 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
             return Failed(Warning(refusal, 51));
         const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
         if (!err.isEmpty())
-            return Failed({GetText(179) + u' ' + path + QStringLiteral(": ") + err});
+            return Failed({GetText(179) + u' ' + path + QStringLiteral(": ") + err, MsgIcon::None, {}});
         EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
     }
     EnvelopeFinish(EnvelopeText);

@@ -5,12 +5,20 @@
 #include "support/Cp1252.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QPointer>
 
 #include <array>
 #include <cstdlib>
+
+#ifndef VMR_INSTALL_DATADIR
+#define VMR_INSTALL_DATADIR ""
+#endif
+#ifndef VMR_RELATIVE_DATADIR
+#define VMR_RELATIVE_DATADIR "share/velmora"
+#endif
 
 int16_t LanguageIndex = LanguageEnglish;
 
@@ -76,6 +84,21 @@ QString LoadProgramText(const QString& fileName)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return LoadProgramTextFrom(folder + fileName);
+}
+
+QString LoadInstalledProgramText(const QString& fileName)
+{
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    if (!programFolder.exists(fileName)) {
+        const QString installed[] = {
+            programFolder.filePath(QStringLiteral("../" VMR_RELATIVE_DATADIR "/") + fileName),
+            QStringLiteral(VMR_INSTALL_DATADIR "/") + fileName,
+        };
+        for (const QString& candidate : installed)
+            if (QFile::exists(candidate))
+                return LoadProgramTextFrom(QDir::cleanPath(candidate));
+    }
+    return LoadProgramText(fileName);
 }
 
 QString LoadProgramTextFrom(const QString& path)

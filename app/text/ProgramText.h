@@ -26,6 +26,11 @@ QString LoadProgramText(const QString& fileName);
 // The same for a catalogue at a full path.
 QString LoadProgramTextFrom(const QString& path);
 
+// Loads the catalogue fileName from beside the program (the build tree), else from where
+// the installation puts it: relative to the program (an installation moved as a whole),
+// then the configured place. Found nowhere, the message names the program's own folder.
+QString LoadInstalledProgramText(const QString& fileName);
+
 // The message shown when loading the catalogue gives result r (0 or negative).
 QString ProgramTextLoadMessage(int32_t r, const QString& path);
 

@@ -37,12 +37,6 @@
 #ifndef VMR_VERSION
 #define VMR_VERSION "1.0"
 #endif
-#ifndef VMR_INSTALL_DATADIR
-#define VMR_INSTALL_DATADIR ""
-#endif
-#ifndef VMR_RELATIVE_DATADIR
-#define VMR_RELATIVE_DATADIR "share/velmora"
-#endif
 
 namespace {
 
@@ -82,25 +76,10 @@ QString frmMain::ProgramVersion()
 
 bool frmMain::LoadCatalogue()
 {
-    // Beside the program first (the build tree), else where the installation puts it:
-    // relative to the program (an installation moved as a whole), then the configured place.
     const QString name = QString::fromLatin1(CatalogueFileName);
-    QString failure;
-    if (CatalogueFolder.isEmpty()) {
-        const QDir programFolder(QCoreApplication::applicationDirPath());
-        const QString installed[] = {
-            programFolder.filePath(QStringLiteral("../" VMR_RELATIVE_DATADIR "/") + name),
-            QStringLiteral(VMR_INSTALL_DATADIR "/") + name,
-        };
-        QString found;
-        if (!programFolder.exists(name))
-            for (const QString& candidate : installed)
-                if (found.isEmpty() && QFile::exists(candidate))
-                    found = QDir::cleanPath(candidate);
-        failure = found.isEmpty() ? LoadProgramText(name) : LoadProgramTextFrom(found);
-    } else {
-        failure = LoadProgramTextFrom(QDir(CatalogueFolder).filePath(name));
-    }
+    const QString failure = CatalogueFolder.isEmpty()
+                                ? LoadInstalledProgramText(name)
+                                : LoadProgramTextFrom(QDir(CatalogueFolder).filePath(name));
     if (failure.isEmpty())
         return true;
     desktop().messageBox(failure, MsgIcon::Critical, MsgButtons::Ok, QString());

@@ -207,8 +207,9 @@ TEST_F(MainWindowInputTest, EveryButtonAndOptionHasItsOwnAltLetterInBothLanguage
         // Keys hidden: the hide/show button's other caption clashes with nothing either.
         w->cmdKeylistHideShow->setText(GetText(35));
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->window() == w.get() && b != w->cmdKeylistHideShow && !b->text().isEmpty())
+            if (b->window() == w.get() && b != w->cmdKeylistHideShow && !b->text().isEmpty()) {
                 EXPECT_NE(MnemonicOf(b->text()), MnemonicOf(GetText(35))) << b->objectName().toStdString();
+            }
     }
     LanguageIndex = LanguageEnglish;
 }

@@ -416,7 +416,7 @@ TEST_F(KeyfileCommands, AnEntryWithoutAKeyIsRefusedWhenUsed)
 {
     // Only a foreign keyfile makes such entries: store one through the library directly.
     QByteArray cipher;
-    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
+    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab" "2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
     QFile f(main->strStoredKeysFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(cipher);

@@ -182,8 +182,9 @@ TEST_F(KeyfilePath, TheSameFileReachedByAnotherPathIsTheSamePathAndNeverDeleted)
         expectShown(0, GetText(360), MsgIcon::Information, MsgButtons::Ok, GetText(361));
         EXPECT_EQ(main->strStoredKeysFile, keyfile);
         EXPECT_FALSE(main->blnKeyListNotStored);
-        if (c.keyfileThere)
+        if (c.keyfileThere) {
             EXPECT_EQ(fileBytes(keyfile), "the only keyfile");
+        }
     }
 }
 

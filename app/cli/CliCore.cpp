@@ -38,12 +38,6 @@ MessageBuffers Buffers;
 // A key entry whose key is exactly the typed key, whatever characters it holds.
 QString EntryForTypedKey(const QString& typedKey) { return CloseDateMark + typedKey; }
 
-QString ProgramFolderName()
-{
-    const QString name = GetText(316);
-    return name.trimmed().isEmpty() ? QStringLiteral("velmora") : name;
-}
-
 QString ProgramFolderPath()
 {
     QString appData = GetSpecialFolderPath(CSIDL_APPDATA);
@@ -90,13 +84,10 @@ CliSettings ReadCliSettings(int16_t& languageIndex)
 {
     CliSettings settings;
     settings.keyfilePath = QDir(ProgramFolderPath()).filePath(QStringLiteral("vmr.dat"));
-    QFile file(QDir(ProgramFolderPath()).filePath(QStringLiteral("vmr.usr")));
-    // A sane parameters file is a few hundred bytes; anything far larger is damaged.
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024) {
-        if (const std::optional<Parameters> p = parseParametersFile(file.readAll())) {
-            settings.keyfilePath = p->keyfilePath;
-            languageIndex = p->languageIndex == LanguageGerman ? LanguageGerman : LanguageEnglish;
-        }
+    const QString parametersPath = QDir(ProgramFolderPath()).filePath(QStringLiteral("vmr.usr"));
+    if (const std::optional<Parameters> p = readParametersFile(parametersPath)) {
+        settings.keyfilePath = p->keyfilePath;
+        languageIndex = p->languageIndex == LanguageGerman ? LanguageGerman : LanguageEnglish;
     }
     LanguageIndex = languageIndex;
     return settings;

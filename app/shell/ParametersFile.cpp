@@ -1,6 +1,9 @@
 #include "shell/ParametersFile.h"
 
 #include "support/Cp1252.h"
+#include "text/ProgramText.h"
+
+#include <QFile>
 
 #include <QStringDecoder>
 
@@ -149,4 +152,19 @@ QByteArray formatParametersFile(const QString& keyfilePath, int16_t languageInde
     out += '"' + path + "\"\r\n";
     out += '"' + QByteArray::number(languageIndex).trimmed() + "\"\r\n";
     return out;
+}
+
+QString ProgramFolderName()
+{
+    const QString name = GetText(316);
+    return name.trimmed().isEmpty() ? QStringLiteral("velmora") : name;
+}
+
+std::optional<Parameters> readParametersFile(const QString& path)
+{
+    QFile file(path);
+    // A sane parameters file is a few hundred bytes; anything far larger is damaged.
+    if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024)
+        return parseParametersFile(file.readAll());
+    return std::nullopt;
 }

@@ -20,5 +20,11 @@ std::optional<Parameters> parseParametersFile(const QByteArray& content);
 // character, which its reader takes for damage), or -1.
 qsizetype firstUnusablePathCharacter(const QString& path);
 
+// The folder below the application-data folder where velmora keeps its files.
+QString ProgramFolderName();
+
+// The parameters file at path, or nothing when it is missing, far too large or damaged.
+std::optional<Parameters> readParametersFile(const QString& path);
+
 // The file's bytes for the given values.
 QByteArray formatParametersFile(const QString& keyfilePath, int16_t languageIndex);

@@ -44,13 +44,6 @@ const char* const CatalogueFileName = "vmr_text.dat";
 const char* const ParametersFileName = "vmr.usr";
 const char* const KeyfileName = "vmr.dat";
 
-// The folder below the application-data folder where velmora keeps its files.
-QString ProgramFolderName()
-{
-    const QString name = GetText(316);
-    return name.trimmed().isEmpty() ? QStringLiteral("velmora") : name;
-}
-
 QString DefaultKeyfilePath()
 {
     return AppDataFilePath(QString::fromLatin1(KeyfileName), ProgramFolderName());
@@ -89,21 +82,11 @@ bool frmMain::LoadCatalogue()
 
 namespace {
 
-// The parameters file's contents, or nothing when it is missing or damaged.
-std::optional<Parameters> ParametersIn(const QString& path)
-{
-    QFile file(path);
-    // A sane parameters file is a few hundred bytes; anything far larger is damaged.
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 64 * 1024)
-        return parseParametersFile(file.readAll());
-    return std::nullopt;
-}
-
 // The language the user chose in an earlier run, for messages shown before it is read.
 int16_t ChosenLanguage()
 {
     const std::optional<Parameters> p =
-        ParametersIn(AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName()));
+        readParametersFile(AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName()));
     return p ? p->languageIndex : LanguageEnglish;
 }
 
@@ -265,7 +248,7 @@ bool frmMain::InitializeMainWindow()
 
 bool frmMain::ReadParametersFile()
 {
-    const std::optional<Parameters> p = ParametersIn(ParametersFilePath);
+    const std::optional<Parameters> p = readParametersFile(ParametersFilePath);
     if (!p) {
         strStoredKeysFile = DefaultKeyfilePath();
         LanguageIndex = LanguageEnglish;

@@ -7,10 +7,19 @@
 #include "codec/EncDecMsg.h"
 #include "codec/PlainMessageWindow.h"
 #include "outside/Vmr.h"
+#include "text/ProgramText.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+#include <QDir>
+#include <QFileInfo>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::check(Vmr::alb() == 1, "_alb");
+    // Every failure must reach the user as a worded message: the texts come from the
+    // catalogue beside the program, as in velmora.
+    const QString folder = *argc > 0 ? QFileInfo(QString::fromLocal8Bit((*argv)[0])).absolutePath() : QString();
+    fuzz::check(LoadProgramTextFrom(QDir(folder).filePath(QStringLiteral("vmr_text.dat"))).isEmpty(),
+                "the catalogue beside the program loads");
     return 0;
 }
 

@@ -86,8 +86,7 @@ QStringList englishGuide()
             "its slot into a folder."),
         QStringLiteral(
             "Velmora was written by the Velmora developers; this guide was first written in 2026 "
-            "and last revised in 2026. Velmora is free software; all rights to the name are "
-            "reserved."),
+            "and last revised in 2026. All rights are reserved."),
     };
 }
 
@@ -188,8 +187,7 @@ QStringList germanGuide()
             "Ordner ziehen."),
         QStringLiteral(
             "Velmora wurde von den Velmora-Entwicklern geschrieben; diese Anleitung entstand 2026 "
-            "und wurde zuletzt 2026 überarbeitet. Velmora ist freie Software; alle Rechte am Namen "
-            "sind vorbehalten."),
+            "und wurde zuletzt 2026 überarbeitet. Alle Rechte vorbehalten."),
     };
 }
 

@@ -41,4 +41,4 @@ void BM_GetText(benchmark::State& state)
 }
 BENCHMARK(BM_GetText)->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

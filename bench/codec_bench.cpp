@@ -2,9 +2,9 @@
 // envelope from the text and files on disk, encryption, armour; then finding the block in
 // mail text, unarmouring, decryption and the split.
 #include "codec/EncDecMsg.h"
-#include "codec/PlainMessageWindow.h"
 #include "codec/Extraction.h"
 #include "codec/MailLayouts.h"
+#include "codec/PlainMessageWindow.h"
 #include "outside/Vmr.h"
 
 #include <QFile>
@@ -44,12 +44,13 @@ struct LargestMessage {
             f.open(QIODevice::WriteOnly);
             f.write(Noise(34000, 7u + static_cast<unsigned>(i)));
         }
-        sender.keyEntry = receiver.keyEntry = QStringLiteral("Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
-        sender.test.blnTest = true;  // no success notice
+        sender.keyEntry = receiver.keyEntry = QStringLiteral(
+            "Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
+        sender.test.blnTest = true; // no success notice
         if (!BuildAndEncryptMessage(sender, buffers).ok())
             std::abort();
-        mail = QString::fromLatin1("Dear Ben,\r\n\r\nhere are the figures.\r\n\r\n" + buffers.ArmouredText
-                                   + "\r\n\r\n-- \r\nAnna\r\n");
+        mail = QString::fromLatin1("Dear Ben,\r\n\r\nhere are the figures.\r\n\r\n"
+                                   + buffers.ArmouredText + "\r\n\r\n-- \r\nAnna\r\n");
     }
 };
 
@@ -118,7 +119,7 @@ void BM_SecondSearchOverEightMegabytesOfJunk(benchmark::State& state)
     ArmourSet armour{};
     for (int c = 0; c < 256; ++c)
         armour[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                 || c == '.' || c == '!';
+                    || c == '.' || c == '!';
     const QByteArray junk = Noise(8 * 1024 * 1024, 99);
     for (auto _ : state)
         benchmark::DoNotOptimize(FindBlocksInMailLayouts(junk, armour));

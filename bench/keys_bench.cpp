@@ -14,8 +14,10 @@ std::vector<ListEntry> listOf(int n)
 {
     std::vector<ListEntry> entries;
     for (int i = 0; i < n; ++i)
-        entries.push_back({QString("correspondent%1@example.org \u00ab2026-12-12\u00bb abcd efgh ijkl mnop %1").arg(i),
-                           2461000 + i});
+        entries.push_back(
+            {QString("correspondent%1@example.org \u00ab2026-12-12\u00bb abcd efgh ijkl mnop %1")
+                 .arg(i),
+             2461000 + i});
     return entries;
 }
 
@@ -45,7 +47,8 @@ void BM_StoreAndFetchKeyList(benchmark::State& state)
         bool complete = false;
         EncryptKeyList(workBuffer, entries, u"master key of sixteen", cipher);
         ForgetMasterKeyWork(workBuffer);
-        benchmark::DoNotOptimize(DecryptKeyList(workBuffer, cipher, u"master key of sixteen", back, complete));
+        benchmark::DoNotOptimize(
+            DecryptKeyList(workBuffer, cipher, u"master key of sixteen", back, complete));
         ForgetMasterKeyWork(workBuffer);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

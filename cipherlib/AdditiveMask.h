@@ -11,4 +11,4 @@ void AddMask(uint8_t* bytes, const uint8_t* signs, const uint8_t* amounts, int n
 // mask[i] = what undoes AddMask's change to byte i: -amounts[i] or +amounts[i].
 void BuildUndoMask(uint8_t* mask, const uint8_t* signs, const uint8_t* amounts, int n);
 
-}  // namespace vmr
+} // namespace vmr

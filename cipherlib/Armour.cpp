@@ -17,35 +17,43 @@ namespace {
 
 // All four characters are looked up before the one store: byte stores one by one
 // could overwrite the alphabet as far as the compiler knows, so each forced reloads.
-void EncodeGroup(const uint8_t* b, uint8_t* out) {
+void EncodeGroup(const uint8_t* b, uint8_t* out)
+{
     const uint8_t* alphabet = ArmourAlphabet;
     const uint32_t group = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
-    const uint32_t characters = uint32_t(alphabet[group >> 18]) | uint32_t(alphabet[(group >> 12) & 63]) << 8 |
-                                uint32_t(alphabet[(group >> 6) & 63]) << 16 | uint32_t(alphabet[group & 63]) << 24;
+    const uint32_t characters = uint32_t(alphabet[group >> 18])
+                                | uint32_t(alphabet[(group >> 12) & 63]) << 8
+                                | uint32_t(alphabet[(group >> 6) & 63]) << 16
+                                | uint32_t(alphabet[group & 63]) << 24;
     std::memcpy(out, &characters, 4);
 }
 
-void DecodeGroup(const uint8_t* s, uint8_t* out) {
+void DecodeGroup(const uint8_t* s, uint8_t* out)
+{
     out[0] = uint8_t((s[0] << 2) | (s[1] >> 4));
     out[1] = uint8_t((s[1] << 4) | (s[2] >> 2));
     out[2] = uint8_t((s[2] << 6) | s[3]);
 }
 
 // One bit for each CR or LF among the sixteen bytes at p.
-uint32_t LineBreaksIn16(const uint8_t* p) {
+uint32_t LineBreaksIn16(const uint8_t* p)
+{
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     return uint32_t(_mm_movemask_epi8(breaks));
 }
 
-}  // namespace
+} // namespace
 
-void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]) {
+void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64])
+{
     for (int i = 0; i < 26; ++i) {
         alphabet[2 * i] = uint8_t('A' + i);
         alphabet[2 * i + 1] = uint8_t('a' + i);
     }
-    for (int i = 0; i < 10; ++i) alphabet[52 + i] = uint8_t('0' + i);
+    for (int i = 0; i < 10; ++i)
+        alphabet[52 + i] = uint8_t('0' + i);
     alphabet[62] = '.';
     alphabet[63] = '!';
     for (int round = 0; round < 3; ++round) {
@@ -56,18 +64,23 @@ void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]) {
     }
 }
 
-void RebuildArmourAlphabet() {
+void RebuildArmourAlphabet()
+{
     BuildArmourAlphabet(gKey.KeyDigest, ArmourAlphabet);
     std::memset(ArmourReverseIndex, -1, sizeof ArmourReverseIndex);
-    for (int i = 0; i < 64; ++i) ArmourReverseIndex[ArmourAlphabet[i]] = int8_t(i);
+    for (int i = 0; i < 64; ++i)
+        ArmourReverseIndex[ArmourAlphabet[i]] = int8_t(i);
 }
 
-int32_t ArmourCharacterIndex(int32_t c) {
-    if (ArmourAlphabet[0] == 0) return -2;
+int32_t ArmourCharacterIndex(int32_t c)
+{
+    if (ArmourAlphabet[0] == 0)
+        return -2;
     return ArmourReverseIndex[c & 0xFF];
 }
 
-int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
+{
     RebuildArmourAlphabet();
     int64_t length = std::max<int32_t>(inLen, 0);
     const int64_t room = std::max<int32_t>(outLen, 0);
@@ -77,7 +90,8 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
         in[length++] = uint8_t(LibRand());
         ++padding;
     }
-    if (length == 0) return 0;
+    if (length == 0)
+        return 0;
 
     int64_t remaining = length, position = 0, written = 0;
     while (remaining > 0) {
@@ -90,8 +104,10 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
             take = remaining + 3;
         }
         const int64_t characters = take * 4 / 3;
-        if (characters + written + 2 > room) return -1;
-        for (int64_t i = 0; i < take; i += 3) EncodeGroup(in + position + i, out + written + i / 3 * 4);
+        if (characters + written + 2 > room)
+            return -1;
+        for (int64_t i = 0; i < take; i += 3)
+            EncodeGroup(in + position + i, out + written + i / 3 * 4);
         written += characters;
         out[written++] = '\r';
         out[written++] = '\n';
@@ -101,19 +117,25 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     return static_cast<int32_t>(written);
 }
 
-int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
+{
     RebuildArmourAlphabet();
-    if (inLen <= 0) return -1;
+    if (inLen <= 0)
+        return -1;
 
     // Count first, so text that cannot fit leaves the caller's buffer as it was.
     int64_t breaks = 0;
     int32_t i = 0;
-    for (; i + 16 <= inLen; i += 16) breaks += __builtin_popcount(LineBreaksIn16(in + i));
-    for (; i < inLen; ++i) breaks += (in[i] == '\r' || in[i] == '\n');
+    for (; i + 16 <= inLen; i += 16)
+        breaks += __builtin_popcount(LineBreaksIn16(in + i));
+    for (; i < inLen; ++i)
+        breaks += (in[i] == '\r' || in[i] == '\n');
     const int64_t characters = inLen - breaks;
-    if (characters == 0) return -1;  // no trailer to read
+    if (characters == 0)
+        return -1; // no trailer to read
     const int64_t total = (characters + 3) / 4 * 3;
-    if (total > outLen) return -1;
+    if (total > outLen)
+        return -1;
 
     // A character outside the alphabet becomes 255 and simply yields wrong bytes.
     int64_t kept = 0;
@@ -123,17 +145,20 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
         if (i + 16 <= inLen && LineBreaksIn16(in + i) == 0) {
             uint8_t stretch[16];
             std::memcpy(stretch, in + i, 16);
-            for (int j = 0; j < 16; ++j) in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
+            for (int j = 0; j < 16; ++j)
+                in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
             kept += 16;
             i += 16;
             continue;
         }
         const uint8_t c = in[i++];
-        if (c == '\r' || c == '\n') continue;
+        if (c == '\r' || c == '\n')
+            continue;
         in[kept++] = uint8_t(ArmourReverseIndex[c]);
     }
     const int64_t whole = kept / 4 * 4;
-    for (int64_t g = 0; g < whole; g += 4) DecodeGroup(in + g, out + g / 4 * 3);
+    for (int64_t g = 0; g < whole; g += 4)
+        DecodeGroup(in + g, out + g / 4 * 3);
     if (kept > whole) {
         // A last group cut short (only damaged text) is completed as if by foreign characters.
         uint8_t last[4] = {255, 255, 255, 255};
@@ -147,4 +172,4 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     return static_cast<int32_t>(total - padding - 3);
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -5,8 +5,8 @@
 
 namespace vmr {
 
-extern uint8_t ArmourAlphabet[64];  // all zero until first built
-extern int8_t ArmourReverseIndex[256];  // position of each byte in the alphabet, -1 when absent
+extern uint8_t ArmourAlphabet[64];     // all zero until first built
+extern int8_t ArmourReverseIndex[256]; // position of each byte in the alphabet, -1 when absent
 
 // Base order permuted by the key digest; takes no generator draws.
 void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]);
@@ -23,4 +23,4 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
 // one whose bytes do not fit in outLen.
 int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
 
-}  // namespace vmr
+} // namespace vmr

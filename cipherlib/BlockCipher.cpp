@@ -28,7 +28,8 @@ struct Output {
     int32_t room;
     int32_t count = 0;
 
-    bool Put(const uint8_t* data, int32_t n) {
+    bool Put(const uint8_t* data, int32_t n)
+    {
         const int32_t fits = std::min(n, room - count);
         if (fits > 0) {
             std::memcpy(out + count, data, size_t(fits));
@@ -39,7 +40,8 @@ struct Output {
 };
 
 // Plaintext must not linger in the work areas once a call is over.
-void ClearAreas(int extent) {
+void ClearAreas(int extent)
+{
     const size_t n = size_t(std::min(extent, kWorkAreaSize));
     std::memset(gAreas.PayloadArea, 0, n);
     std::memset(gAreas.AuxArea, 0, n);
@@ -50,24 +52,28 @@ void RotateRight(uint8_t* p, int n, int by) { std::rotate(p, p + (n - by), p + n
 
 // a[i] = combine(a[i], b[i]) over n bytes, sixteen at a time where they fit.
 template <typename Wide, typename Narrow>
-void CombineInto(uint8_t* a, const uint8_t* b, int n, Wide wide, Narrow narrow) {
+void CombineInto(uint8_t* a, const uint8_t* b, int n, Wide wide, Narrow narrow)
+{
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), wide(x, y));
     }
-    for (; i < n; ++i) a[i] = narrow(a[i], b[i]);
+    for (; i < n; ++i)
+        a[i] = narrow(a[i], b[i]);
 }
 
-void XorInto(uint8_t* a, const uint8_t* b, int n) {
+void XorInto(uint8_t* a, const uint8_t* b, int n)
+{
     // Lambdas, not the intrinsics themselves: an intrinsic has no address in an unoptimised build.
     CombineInto(
         a, b, n, [](__m128i x, __m128i y) { return _mm_xor_si128(x, y); },
         [](uint8_t x, uint8_t y) { return uint8_t(x ^ y); });
 }
 
-void AddInto(uint8_t* a, const uint8_t* b, int n) {
+void AddInto(uint8_t* a, const uint8_t* b, int n)
+{
     CombineInto(
         a, b, n, [](__m128i x, __m128i y) { return _mm_add_epi8(x, y); },
         [](uint8_t x, uint8_t y) { return uint8_t(x + y); });
@@ -76,7 +82,8 @@ void AddInto(uint8_t* a, const uint8_t* b, int n) {
 // The additive mask: per byte a draw of B (the sign) then of A (the amount). The
 // generators are independent, so each gives its draws in runs.
 using MaskStep = void (*)(uint8_t* bytes, const uint8_t* signs, const uint8_t* amounts, int n);
-void ApplyMask(uint8_t* bytes, int length, MaskStep step) {
+void ApplyMask(uint8_t* bytes, int length, MaskStep step)
+{
     uint8_t* signs = gStream.drawsB;
     uint8_t* amounts = gStream.drawsA;
     for (int at = 0; at < length; at += kMaxKeystream) {
@@ -86,9 +93,10 @@ void ApplyMask(uint8_t* bytes, int length, MaskStep step) {
     }
 }
 
-}  // namespace
+} // namespace
 
-EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width)
+{
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* aux = gAreas.AuxArea;
 
@@ -114,13 +122,15 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width) {
         XorInto(sub, gStream.BlockKeystream, n);
         ShuffleBytes(sub, n);
         offset += k;
-        if (offset >= length) break;
+        if (offset >= length)
+            break;
         RekeySubBlock(++u);
     }
     return result;
 }
 
-DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation) {
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation)
+{
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* mask = gAreas.MaskArea;
     int length = payloadLength;
@@ -137,7 +147,8 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
         XorInto(sub, gStream.BlockKeystream, n);
         std::memcpy(gStream.previous, sub, size_t(n));
         offset += k;
-        if (offset >= length) break;
+        if (offset >= length)
+            break;
         RekeySubBlock(++u);
     }
 
@@ -148,7 +159,8 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
     if (flag == 1) {
         RotateRight(payload, length, length / 3);
         const LzwExpansion expanded = LzwExpand(payload, length, width, aux, kExpansionLimit);
-        if (expanded.result < 0) return {false, expanded.produced};
+        if (expanded.result < 0)
+            return {false, expanded.produced};
         length = expanded.result;
     } else {
         std::memcpy(aux, payload, size_t(length));
@@ -159,8 +171,9 @@ DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uin
     return {true, length};
 }
 
-int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen, BlockObserver observer,
-                     void* context) {
+int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen,
+                     BlockObserver observer, void* context)
+{
     Output output{out, std::max<int32_t>(outLen, 0)};
     if (inLen <= 0) {
         WipeKeyCopy();
@@ -184,8 +197,10 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         StartBlockKeystream(uint8_t(blockIndex));
 
         int chunk = kChunkStart;
-        for (int i = 0; i < 8; ++i) chunk -= b.Draw();
-        for (int i = 0; i < 8; ++i) chunk += a.Draw();
+        for (int i = 0; i < 8; ++i)
+            chunk -= b.Draw();
+        for (int i = 0; i < 8; ++i)
+            chunk += a.Draw();
         chunk = std::min(chunk, inLen - position);
         const uint32_t rotationHigh = b.Draw();
         const uint32_t rotationLow = a.Draw();
@@ -205,11 +220,13 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
 
         const int fillerLength = g % 128 + kFillerBase;
         uint8_t* filler = gAreas.AuxArea;
-        for (int i = 0; i < fillerLength; ++i) filler[i] = uint8_t(LibRand() >> 3);
+        for (int i = 0; i < fillerLength; ++i)
+            filler[i] = uint8_t(LibRand() >> 3);
         filler[m % 128] = lo ^ o;
         filler[128 + r % 128] = hi ^ t;
 
-        if (observer != nullptr) observer(context, {output.count, fillerLength, payload.length, payload.flag});
+        if (observer != nullptr)
+            observer(context, {output.count, fillerLength, payload.length, payload.flag});
         if (!output.Put(filler, fillerLength)) {
             result = -1;
             break;
@@ -231,18 +248,24 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
 namespace {
 
 // Writes a bad block between its two markers; false when something did not fit.
-bool ReportBadBlock(Output& output, int counter, int produced) {
+bool ReportBadBlock(Output& output, int counter, int produced)
+{
     char marker[64];
-    const int startLength = std::snprintf(marker, sizeof marker, "\n\n!!! START OF BAD BLOCK #%d !!!\n\n", counter);
-    if (!output.Put(reinterpret_cast<const uint8_t*>(marker), startLength)) return false;
-    if (!output.Put(gAreas.AuxArea, produced)) return false;
-    const int endLength = std::snprintf(marker, sizeof marker, "\n\n!!! END OF BAD BLOCK #%d !!!\n\n", counter);
+    const int startLength = std::snprintf(marker, sizeof marker,
+                                          "\n\n!!! START OF BAD BLOCK #%d !!!\n\n", counter);
+    if (!output.Put(reinterpret_cast<const uint8_t*>(marker), startLength))
+        return false;
+    if (!output.Put(gAreas.AuxArea, produced))
+        return false;
+    const int endLength = std::snprintf(marker, sizeof marker,
+                                        "\n\n!!! END OF BAD BLOCK #%d !!!\n\n", counter);
     return output.Put(reinterpret_cast<const uint8_t*>(marker), endLength);
 }
 
-}  // namespace
+} // namespace
 
-int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
+{
     Output output{out, std::max<int32_t>(outLen, 0)};
     inLen = std::max<int32_t>(inLen, 0);
     // Each ciphertext brings its own check value; none is taken over from an earlier call.
@@ -261,8 +284,10 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     for (int32_t position = 0; position < inLen;) {
         ++blockIndex;
         StartBlockKeystream(uint8_t(blockIndex));
-        for (int i = 0; i < 8; ++i) b.Draw();  // the encryptor's chunk length
-        for (int i = 0; i < 8; ++i) a.Draw();
+        for (int i = 0; i < 8; ++i)
+            b.Draw(); // the encryptor's chunk length
+        for (int i = 0; i < 8; ++i)
+            a.Draw();
         const uint32_t rotationHigh = b.Draw();
         const uint32_t rotationLow = a.Draw();
         const uint32_t rotation = rotationHigh * 256 + rotationLow;
@@ -323,20 +348,24 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
                 position = inLen;
             } else {
                 // The check value leaves the caller's buffer: the rest moves down over it.
-                std::memmove(in + position, in + position + kDigestLength, size_t(inLen - position - kDigestLength));
+                std::memmove(in + position, in + position + kDigestLength,
+                             size_t(inLen - position - kDigestLength));
                 inLen -= kDigestLength;
             }
         }
         ClearAreas(extent);
     }
-    if (extent > 0) ClearAreas(extent);
+    if (extent > 0)
+        ClearAreas(extent);
     WipeKeyCopy();
-    if (result < 0) return result;
-    if (badBlocks > 0) return -(20 + badBlocks);
+    if (result < 0)
+        return result;
+    if (badBlocks > 0)
+        return -(20 + badBlocks);
 
     uint8_t digest[kDigestLength];
     Md5Digest(out, size_t(output.count), digest);
     return std::memcmp(digest, gStoredDigest, kDigestLength) == 0 ? output.count : -9;
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -14,8 +14,8 @@ constexpr int kMaxBadBlocks = 9;
 extern uint8_t gStoredDigest[16];
 
 struct EncryptedPayload {
-    int length;  // L
-    int flag;    // 1 when compressed
+    int length; // L
+    int flag;   // 1 when compressed
 };
 
 // Transforms the chunk PayloadArea[0..c), already rotated, in place: compression,
@@ -23,8 +23,8 @@ struct EncryptedPayload {
 EncryptedPayload EncryptBlockPayload(int chunkLength, int width);
 
 struct DecryptedPayload {
-    bool good;   // false when expansion failed: a bad block
-    int length;  // bytes in PayloadArea (good) or bytes the expansion made in AuxArea (bad)
+    bool good;  // false when expansion failed: a bad block
+    int length; // bytes in PayloadArea (good) or bytes the expansion made in AuxArea (bad)
 };
 
 // Undoes EncryptBlockPayload on PayloadArea[0..L); rotation is the raw B*256+A draw.
@@ -44,4 +44,4 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
                      BlockObserver observer = nullptr, void* context = nullptr);
 int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
 
-}  // namespace vmr
+} // namespace vmr

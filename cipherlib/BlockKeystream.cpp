@@ -20,10 +20,13 @@ namespace {
 // it exact, and both products stay within 64 bits).
 struct FastModulo {
     uint32_t magic[kMaxKeystream + 1] = {};
-    constexpr FastModulo() {
-        for (uint32_t d = 1; d <= kMaxKeystream; ++d) magic[d] = UINT32_C(0xFFFFFFFF) / d + 1;
+    constexpr FastModulo()
+    {
+        for (uint32_t d = 1; d <= kMaxKeystream; ++d)
+            magic[d] = UINT32_C(0xFFFFFFFF) / d + 1;
     }
-    uint32_t operator()(uint32_t x, uint32_t d) const {
+    uint32_t operator()(uint32_t x, uint32_t d) const
+    {
         const uint32_t low = magic[d] * x;
         return uint32_t((uint64_t(low) * d) >> 32);
     }
@@ -33,7 +36,8 @@ constexpr FastModulo kModulo;
 // The swap partners of a shuffle over n bytes, for idx = n-1 down to 1: A then B
 // as one 16-bit number, reduced mod idx + 1. The two generators are independent,
 // so each gives its n-1 draws in one run.
-void DrawSwapPartners(int n, uint32_t* partners) {
+void DrawSwapPartners(int n, uint32_t* partners)
+{
     uint8_t* high = gStream.drawsA;
     uint8_t* low = gStream.drawsB;
     DrawRuns(gKey.genA, high, gKey.genB, low, n - 1);
@@ -43,9 +47,10 @@ void DrawSwapPartners(int n, uint32_t* partners) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void StartBlockKeystream(uint8_t blockIndex) {
+void StartBlockKeystream(uint8_t blockIndex)
+{
     LocalGenerators generators;
     ByteGenA& a = generators.a;
     ByteGenB& b = generators.b;
@@ -66,7 +71,8 @@ void StartBlockKeystream(uint8_t blockIndex) {
     }
 }
 
-void RekeySubBlock(uint8_t u) {
+void RekeySubBlock(uint8_t u)
+{
     LocalGenerators generators;
     ByteGenA& a = generators.a;
     ByteGenB& b = generators.b;
@@ -76,10 +82,14 @@ void RekeySubBlock(uint8_t u) {
     static_assert(kMaxKeystream % 16 == 0);
     const __m128i less = _mm_set1_epi8(char(u)), more = _mm_set1_epi8(char(uu));
     for (int i = 0; i < k; i += 16) {
-        const __m128i previous = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.previous + i)), less);
-        const __m128i stream = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.BlockKeystream + i)), more);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i), _mm_unpacklo_epi8(previous, stream));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i + 16), _mm_unpackhi_epi8(previous, stream));
+        const __m128i previous = _mm_sub_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.previous + i)), less);
+        const __m128i stream = _mm_add_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(gStream.BlockKeystream + i)), more);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i),
+                         _mm_unpacklo_epi8(previous, stream));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(gStream.mix + 2 * i + 16),
+                         _mm_unpackhi_epi8(previous, stream));
     }
 
     // Five distinct offsets below 64; a repeat is drawn again.
@@ -90,7 +100,8 @@ void RekeySubBlock(uint8_t u) {
         do {
             x[n] = a.Draw() % 64;
             repeat = false;
-            for (int m = 0; m < n; ++m) repeat = repeat || x[m] == x[n];
+            for (int m = 0; m < n; ++m)
+                repeat = repeat || x[m] == x[n];
         } while (repeat);
         sum += x[n];
     }
@@ -110,23 +121,31 @@ void RekeySubBlock(uint8_t u) {
     b.DrawRun(picks, next);
     // Every pick read through one table instead of a remainder per byte.
     uint8_t* byPick = gStream.poolByPick;
-    for (int at = 0; at < 256; at += 80) std::memcpy(byPick + at, gStream.RekeyPool, size_t(std::min(80, 256 - at)));
-    for (int i = 0; i < next; ++i) gStream.BlockKeystream[i] = byPick[picks[i]];
+    for (int at = 0; at < 256; at += 80)
+        std::memcpy(byPick + at, gStream.RekeyPool, size_t(std::min(80, 256 - at)));
+    for (int i = 0; i < next; ++i)
+        gStream.BlockKeystream[i] = byPick[picks[i]];
 }
 
-void ShuffleBytes(uint8_t* p, int n) {
-    if (n < 2) return;
+void ShuffleBytes(uint8_t* p, int n)
+{
+    if (n < 2)
+        return;
     uint32_t* partners = gStream.swaps;
     DrawSwapPartners(n, partners);
-    for (int idx = n - 1; idx >= 1; --idx) std::swap(p[idx], p[partners[n - 1 - idx]]);
+    for (int idx = n - 1; idx >= 1; --idx)
+        std::swap(p[idx], p[partners[n - 1 - idx]]);
 }
 
-void UnshuffleBytes(uint8_t* p, int n) {
-    if (n < 2) return;
+void UnshuffleBytes(uint8_t* p, int n)
+{
+    if (n < 2)
+        return;
     // Same draws as the shuffle, then its swaps undone in reverse order.
     uint32_t* partners = gStream.swaps;
     DrawSwapPartners(n, partners);
-    for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[partners[n - 1 - idx]]);
+    for (int idx = 1; idx <= n - 1; ++idx)
+        std::swap(p[idx], p[partners[n - 1 - idx]]);
 }
 
-}  // namespace vmr
+} // namespace vmr

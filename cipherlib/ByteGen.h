@@ -10,9 +10,10 @@ namespace vmr {
 // pattern. Each step yields the three low bytes of the new state, lowest first.
 struct ByteGenA {
     uint32_t state = 0;
-    uint32_t position = 3;  // 3 means "step before the next draw"
+    uint32_t position = 3; // 3 means "step before the next draw"
 
-    static uint32_t Step(uint32_t s) {
+    static uint32_t Step(uint32_t s)
+    {
         // 16807 * (s mod 127773) - 2836 * (s div 127773) in 32 bits, with one
         // multiplication less on the chain: 16807 * 127773 + 2836 = 0x7FFFFFFF.
         // Times 0x7FFFFFFF is a shift and a subtraction; the zero case is rare enough
@@ -26,7 +27,8 @@ struct ByteGenA {
             return 0x7FFFFFFFu;
         return next;
     }
-    uint8_t Draw() {
+    uint8_t Draw()
+    {
         if (position == 3) {
             state = Step(state);
             position = 0;
@@ -34,9 +36,11 @@ struct ByteGenA {
         return static_cast<uint8_t>(state >> (8 * position++));
     }
     // The next n draws into out, a whole step at a time where the position allows.
-    void DrawRun(uint8_t* out, int n) {
+    void DrawRun(uint8_t* out, int n)
+    {
         int i = 0;
-        for (; i < n && position != 3; ++i) out[i] = Draw();
+        for (; i < n && position != 3; ++i)
+            out[i] = Draw();
         // The state in a local: stores through out could otherwise change it, and each
         // step would wait for a store and a reload.
         uint32_t s = state;
@@ -47,7 +51,8 @@ struct ByteGenA {
             out[i + 2] = uint8_t(s >> 16);
         }
         state = s;
-        for (; i < n; ++i) out[i] = Draw();
+        for (; i < n; ++i)
+            out[i] = Draw();
     }
 };
 
@@ -55,10 +60,11 @@ struct ByteGenA {
 // new state, lowest of them first. The low byte is never used.
 struct ByteGenB {
     uint32_t state = 0;
-    uint32_t position = 4;  // 4 means "step before the next draw"
+    uint32_t position = 4; // 4 means "step before the next draw"
 
     static uint32_t Step(uint32_t s) { return s * 2956221u + 4796144u; }
-    uint8_t Draw() {
+    uint8_t Draw()
+    {
         if (position == 4) {
             state = Step(state);
             position = 1;
@@ -66,10 +72,12 @@ struct ByteGenB {
         return static_cast<uint8_t>(state >> (8 * position++));
     }
     // The next n draws into out, a whole step at a time where the position allows.
-    void DrawRun(uint8_t* out, int n) {
+    void DrawRun(uint8_t* out, int n)
+    {
         int i = 0;
-        for (; i < n && position != 4; ++i) out[i] = Draw();
-        uint32_t s = state;  // in a local, as in ByteGenA::DrawRun
+        for (; i < n && position != 4; ++i)
+            out[i] = Draw();
+        uint32_t s = state; // in a local, as in ByteGenA::DrawRun
         for (; n - i >= 3; i += 3) {
             s = Step(s);
             out[i] = uint8_t(s >> 8);
@@ -77,16 +85,20 @@ struct ByteGenB {
             out[i + 2] = uint8_t(s >> 24);
         }
         state = s;
-        for (; i < n; ++i) out[i] = Draw();
+        for (; i < n; ++i)
+            out[i] = Draw();
     }
 };
 
 // n draws of each generator at once: their two step chains overlap in one loop.
-inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int n) {
+inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int n)
+{
     int i = 0, j = 0;
-    for (; i < n && a.position != 3; ++i) outA[i] = a.Draw();
-    for (; j < n && b.position != 4; ++j) outB[j] = b.Draw();
-    uint32_t sa = a.state, sb = b.state;  // in locals, as in DrawRun
+    for (; i < n && a.position != 3; ++i)
+        outA[i] = a.Draw();
+    for (; j < n && b.position != 4; ++j)
+        outB[j] = b.Draw();
+    uint32_t sa = a.state, sb = b.state; // in locals, as in DrawRun
     for (; n - i >= 3 && n - j >= 3; i += 3, j += 3) {
         sa = ByteGenA::Step(sa);
         sb = ByteGenB::Step(sb);
@@ -108,4 +120,4 @@ inline void DrawRuns(ByteGenA& a, uint8_t* outA, ByteGenB& b, uint8_t* outB, int
 void SeedLibRand(uint32_t seed);
 int32_t LibRand();
 
-}  // namespace vmr
+} // namespace vmr

@@ -10,13 +10,15 @@ namespace vmr {
 KeyContext gKey;
 
 namespace {
-uint32_t DigestWord(const uint8_t* digest, int index) {
+uint32_t DigestWord(const uint8_t* digest, int index)
+{
     const uint8_t* p = digest + 4 * index;
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-}  // namespace
+} // namespace
 
-uint32_t ByteGenAStartState(uint32_t w1, uint32_t w3, const uint8_t* key) {
+uint32_t ByteGenAStartState(uint32_t w1, uint32_t w3, const uint8_t* key)
+{
     uint32_t t = w3 + w1;
     if (t == 0) {
         t = uint32_t(key[0]) * uint32_t(key[1]) * uint32_t(key[2]);
@@ -26,7 +28,8 @@ uint32_t ByteGenAStartState(uint32_t w1, uint32_t w3, const uint8_t* key) {
     return t;
 }
 
-void KeySetUp(const uint8_t* key, int32_t seed) {
+void KeySetUp(const uint8_t* key, int32_t seed)
+{
     std::memcpy(gKey.key, key, kKeyLength);
     Md5Digest(gKey.key, kKeyLength, gKey.KeyDigest);
     const uint32_t w0 = DigestWord(gKey.KeyDigest, 0), w1 = DigestWord(gKey.KeyDigest, 1);
@@ -54,10 +57,11 @@ void KeySetUp(const uint8_t* key, int32_t seed) {
         SeedLibRand(x * y + 3u * static_cast<uint32_t>(seed) + 12420u);
         const int skipA = a.Draw() % 64;
         const int skip = skipA + b.Draw() % 64;
-        for (int i = 0; i < skip; ++i) LibRand();
+        for (int i = 0; i < skip; ++i)
+            LibRand();
     }
 }
 
 void WipeKeyCopy() { explicit_bzero(gKey.key, sizeof gKey.key); }
 
-}  // namespace vmr
+} // namespace vmr

@@ -10,8 +10,8 @@ namespace vmr {
 constexpr int kKeyLength = 64;
 
 struct KeyContext {
-    uint8_t key[kKeyLength] = {};  // wiped after every encryption and decryption
-    uint8_t KeyDigest[16] = {};    // kept for the armour alphabet
+    uint8_t key[kKeyLength] = {}; // wiped after every encryption and decryption
+    uint8_t KeyDigest[16] = {};   // kept for the armour alphabet
     ByteGenA genA;
     ByteGenB genB;
 };
@@ -24,7 +24,8 @@ extern KeyContext gKey;
 struct LocalGenerators {
     ByteGenA a = gKey.genA;
     ByteGenB b = gKey.genB;
-    ~LocalGenerators() {
+    ~LocalGenerators()
+    {
         gKey.genA = a;
         gKey.genB = b;
     }
@@ -40,4 +41,4 @@ void KeySetUp(const uint8_t* key, int32_t seed);
 // Overwrites the key copy in a way the compiler may not drop.
 void WipeKeyCopy();
 
-}  // namespace vmr
+} // namespace vmr

@@ -10,7 +10,8 @@
 
 namespace vmr {
 
-std::array<StateRegion, 5> LibraryStateRegions() {
+std::array<StateRegion, 5> LibraryStateRegions()
+{
     return {{
         {"key context", &gKey, sizeof gKey},
         {"keystream state", &gStream, sizeof gStream},
@@ -20,9 +21,11 @@ std::array<StateRegion, 5> LibraryStateRegions() {
     }};
 }
 
-void ForgetLibraryState() {
-    for (const StateRegion& region : LibraryStateRegions()) explicit_bzero(region.start, region.size);
+void ForgetLibraryState()
+{
+    for (const StateRegion& region : LibraryStateRegions())
+        explicit_bzero(region.start, region.size);
     SeedLibRand(1);
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -20,4 +20,4 @@ std::array<StateRegion, 5> LibraryStateRegions();
 // Zeroes every region and puts this thread's LibRand back at its starting value.
 void ForgetLibraryState();
 
-}  // namespace vmr
+} // namespace vmr

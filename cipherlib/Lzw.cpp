@@ -14,13 +14,14 @@ namespace {
 struct CodeWriter {
     uint8_t* out;
     int width;
-    int stored = 0;  // bytes already in out
-    uint64_t buffer = 0;  // pending bits, left-aligned
+    int stored = 0;      // bytes already in out
+    uint64_t buffer = 0; // pending bits, left-aligned
     int pending = 0;
 
     int Count() const { return stored + pending / 8; }
     int64_t Bits() const { return int64_t(stored) * 8 + pending; }
-    void Put(uint32_t code) {
+    void Put(uint32_t code)
+    {
         buffer |= uint64_t(code) << (64 - width - pending);
         pending += width;
         if (pending >= 32) {
@@ -32,8 +33,10 @@ struct CodeWriter {
         }
     }
     // Writes the whole bytes still pending; the bits of a last partial byte are dropped.
-    void Finish() {
-        for (; pending >= 8; pending -= 8, buffer <<= 8) out[stored++] = uint8_t(buffer >> 56);
+    void Finish()
+    {
+        for (; pending >= 8; pending -= 8, buffer <<= 8)
+            out[stored++] = uint8_t(buffer >> 56);
     }
 };
 
@@ -44,7 +47,8 @@ struct BitReader {
     uint32_t buffer = 0;
     int count = 0;
 
-    uint32_t Get(int width) {
+    uint32_t Get(int width)
+    {
         while (count <= 24) {
             const uint32_t next = position < length ? in[position] : 0;
             ++position;
@@ -58,21 +62,24 @@ struct BitReader {
     }
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // True when the codes still to come cannot fit: the bytes left (with the string being
 // matched) need at least one code per longestString bytes, and the end of the stream
 // needs three more bytes.
-bool FailureIsCertain(const CodeWriter& writer, int bytesLeft, int longestString, int limit) {
-    const int64_t codes = (bytesLeft + longestString - 1) / longestString - 1;  // the last goes out at the end
+bool FailureIsCertain(const CodeWriter& writer, int bytesLeft, int longestString, int limit)
+{
+    const int64_t codes = (bytesLeft + longestString - 1) / longestString
+                          - 1; // the last goes out at the end
     return (writer.Bits() + codes * writer.width) / 8 + 3 > limit;
 }
 
-}  // namespace
+} // namespace
 
-int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
+int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out)
+{
     const uint32_t lastCode = (1u << width) - 2;
     const int limit = n;
     // A slot packs code (12 bits), prefix (12 bits) and appended byte; 0 is empty,
@@ -84,8 +91,8 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
     CodeWriter writer{out, width};
     uint32_t nextCode = 256;
     uint32_t current = s[0];
-    int currentLength = 1;   // bytes of the string being matched
-    int longestString = 1;   // longest string the dictionary holds
+    int currentLength = 1; // bytes of the string being matched
+    int longestString = 1; // longest string the dictionary holds
     int nextCheck = 64;
     bool failed = false;
     for (int k = 1; k < n; ++k) {
@@ -93,7 +100,8 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
         const uint32_t pair = current << 8 | ch;
         uint32_t index = (pair * 0x9E3779B1u) >> (32 - kDictionaryBits);
         uint32_t slot;
-        while ((slot = slots[index]) != 0 && (slot & 0xFFFFF) != pair) index = (index + 1) & kSlotMask;
+        while ((slot = slots[index]) != 0 && (slot & 0xFFFFF) != pair)
+            index = (index + 1) & kSlotMask;
         if (slot != 0) {
             current = slot >> 20;
             ++currentLength;
@@ -103,7 +111,8 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
             slots[index] = nextCode << 20 | pair;
             used[nextCode - 256] = uint16_t(index);
             ++nextCode;
-            if (currentLength + 1 > longestString) longestString = currentLength + 1;
+            if (currentLength + 1 > longestString)
+                longestString = currentLength + 1;
         }
         // The output only grows: once the end codes can no longer fit, the block goes
         // uncompressed whatever follows, so stop at once.
@@ -129,10 +138,11 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
         slots[used[code - 256]] = 0;
         used[code - 256] = 0;
     }
-    if (failed || writer.Count() + 3 > limit) return -1;
+    if (failed || writer.Count() + 3 > limit)
+        return -1;
     writer.Put(current);
-    writer.Put((1u << width) - 1);  // the end code
-    writer.Put(0);                  // only pushes the end code's bits out
+    writer.Put((1u << width) - 1); // the end code
+    writer.Put(0);                 // only pushes the end code's bits out
     writer.Finish();
     return writer.stored;
 }
@@ -140,8 +150,9 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
 namespace {
 
 // The expansion proper; nextCode reports how far the tables were filled.
-LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit, uint32_t& nextCode,
-                    int& deepest) {
+LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit,
+                    uint32_t& nextCode, int& deepest)
+{
     const uint32_t endCode = (1u << width) - 1;
     const uint32_t lastCode = endCode - 1;
     int32_t* prefixes = gAreas.prefixTable;
@@ -150,7 +161,8 @@ LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, in
 
     BitReader reader{in, inLength};
     int produced = 0;
-    if (limit <= 0) return {-1, 0};
+    if (limit <= 0)
+        return {-1, 0};
 
     uint32_t old = reader.Get(width);
     uint8_t character = uint8_t(old);
@@ -158,7 +170,8 @@ LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, in
 
     for (;;) {
         const uint32_t code = reader.Get(width);
-        if (code == endCode) break;
+        if (code == endCode)
+            break;
 
         // The string is collected last byte first.
         int depth = 0;
@@ -181,10 +194,12 @@ LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, in
         deepest = std::max(deepest, depth);
 
         if (depth > limit - produced) {
-            while (produced < limit) out[produced++] = stack[--depth];
+            while (produced < limit)
+                out[produced++] = stack[--depth];
             return {-1, produced};
         }
-        while (depth > 0) out[produced++] = stack[--depth];
+        while (depth > 0)
+            out[produced++] = stack[--depth];
         if (nextCode <= lastCode) {
             prefixes[nextCode] = int32_t(old);
             appended[nextCode] = character;
@@ -195,9 +210,10 @@ LzwExpansion Expand(const uint8_t* in, int inLength, int width, uint8_t* out, in
     return {produced, produced};
 }
 
-}  // namespace
+} // namespace
 
-LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit) {
+LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit)
+{
     // Entries are cleared after every expansion, so a damaged stream that names codes
     // this block never assigned finds them empty, whatever ran before.
     uint32_t nextCode = 256;
@@ -209,4 +225,4 @@ LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out,
     return result;
 }
 
-}  // namespace vmr
+} // namespace vmr

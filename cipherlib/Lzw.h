@@ -13,11 +13,11 @@ constexpr int kMaxPrefixLinks = 4094;
 int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out);
 
 struct LzwExpansion {
-    int result;    // byte count, or -1 (output limit), -2 (too many prefix links)
-    int produced;  // bytes written to out, also when the expansion failed
+    int result;   // byte count, or -1 (output limit), -2 (too many prefix links)
+    int produced; // bytes written to out, also when the expansion failed
 };
 
 // Expands in[0..inLength); bytes past the end read as zero. Writes at most limit bytes.
 LzwExpansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit);
 
-}  // namespace vmr
+} // namespace vmr

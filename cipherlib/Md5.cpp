@@ -7,19 +7,21 @@ namespace vmr {
 
 namespace {
 
-inline uint32_t LoadLittleEndian(const uint8_t* p) {
+inline uint32_t LoadLittleEndian(const uint8_t* p)
+{
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-inline void StoreLittleEndian(uint32_t v, uint8_t* p) {
+inline void StoreLittleEndian(uint32_t v, uint8_t* p)
+{
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
     p[3] = uint8_t(v >> 24);
 }
 
-#define VMR_MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);             \
+#define VMR_MD5_STEP(f, a, b, c, d, x, t, s)                                                       \
+    a += f(b, c, d) + (x) + (t);                                                                   \
     a = b + ((a << (s)) | (a >> (32 - (s))))
 
 #define VMR_MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
@@ -34,7 +36,8 @@ using LaneWords = uint32_t __attribute__((vector_size(4 * kLanes)));
 
 // The 64 steps over one block's words x, from the state a b c d, which they advance.
 template <typename Word>
-[[gnu::always_inline]] inline void HashSteps(Word& a, Word& b, Word& c, Word& d, const Word* x) {
+[[gnu::always_inline]] inline void HashSteps(Word& a, Word& b, Word& c, Word& d, const Word* x)
+{
     VMR_MD5_STEP(VMR_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
     VMR_MD5_STEP(VMR_MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
     VMR_MD5_STEP(VMR_MD5_F, c, d, a, b, x[2], 0x242070db, 17);
@@ -102,16 +105,17 @@ template <typename Word>
     VMR_MD5_STEP(VMR_MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
     VMR_MD5_STEP(VMR_MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
     VMR_MD5_STEP(VMR_MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
-
 }
 
 // Hashes whole 64-byte blocks with the state held in locals from the first
 // block to the last.
-void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks) {
+void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks)
+{
     uint32_t a0 = state[0], b0 = state[1], c0 = state[2], d0 = state[3];
     for (; blocks > 0; --blocks, block += 64) {
         uint32_t x[16];
-        for (int i = 0; i < 16; ++i) x[i] = LoadLittleEndian(block + 4 * i);
+        for (int i = 0; i < 16; ++i)
+            x[i] = LoadLittleEndian(block + 4 * i);
         uint32_t a = a0, b = b0, c = c0, d = d0;
         HashSteps(a, b, c, d, x);
         a0 += a;
@@ -126,24 +130,29 @@ void HashBlocks(uint32_t state[4], const uint8_t* block, size_t blocks) {
 }
 
 // A run's message with its padding and bit count: the final block or two.
-size_t PadTail(const uint8_t* data, size_t length, uint8_t tail[128]) {
+size_t PadTail(const uint8_t* data, size_t length, uint8_t tail[128])
+{
     const size_t rest = length % 64;
-    if (rest > 0) std::memcpy(tail, data + length / 64 * 64, rest);  // data may be null when empty
+    if (rest > 0)
+        std::memcpy(tail, data + length / 64 * 64, rest); // data may be null when empty
     tail[rest] = 0x80;
     const size_t tailLength = rest < 56 ? 64 : 128;
     const uint64_t bitCount = uint64_t(length) * 8;
-    for (int i = 0; i < 8; ++i) tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[tailLength - 8 + size_t(i)] = uint8_t(bitCount >> (8 * i));
     return tailLength;
 }
 
-}  // namespace
+} // namespace
 
 Md5::Md5() : state_{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} {}
 
 void Md5::Transform(const uint8_t block[64]) { HashBlocks(state_, block, 1); }
 
-void Md5::Update(const uint8_t* data, size_t length) {
-    if (length == 0) return;
+void Md5::Update(const uint8_t* data, size_t length)
+{
+    if (length == 0)
+        return;
     size_t used = byteCount_ % 64;
     byteCount_ += length;
     if (used != 0) {
@@ -162,7 +171,8 @@ void Md5::Update(const uint8_t* data, size_t length) {
     std::memcpy(buffer_, data, length % 64);
 }
 
-void Md5::Final(uint8_t digest[16]) {
+void Md5::Final(uint8_t digest[16])
+{
     const uint64_t bitCount = byteCount_ * 8;
     size_t used = byteCount_ % 64;
     buffer_[used++] = 0x80;
@@ -172,12 +182,15 @@ void Md5::Final(uint8_t digest[16]) {
         used = 0;
     }
     std::memset(buffer_ + used, 0, 56 - used);
-    for (int i = 0; i < 8; ++i) buffer_[56 + i] = uint8_t(bitCount >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        buffer_[56 + i] = uint8_t(bitCount >> (8 * i));
     Transform(buffer_);
-    for (int i = 0; i < 4; ++i) StoreLittleEndian(state_[i], digest + 4 * i);
+    for (int i = 0; i < 4; ++i)
+        StoreLittleEndian(state_[i], digest + 4 * i);
 }
 
-void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
+void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16])
+{
     // One pass over the whole run, then the padded tail from a local block pair.
     uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
     const size_t whole = length / 64;
@@ -185,13 +198,15 @@ void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
     uint8_t tail[128] = {};
     HashBlocks(state, tail, PadTail(data, length, tail) / 64);
     explicit_bzero(tail, sizeof tail);
-    for (int i = 0; i < 4; ++i) StoreLittleEndian(state[i], digest + 4 * i);
+    for (int i = 0; i < 4; ++i)
+        StoreLittleEndian(state[i], digest + 4 * i);
 }
 
 namespace {
 
-[[gnu::always_inline]] inline void HashLanes(const uint8_t* const runs[], const size_t lengths[], int count,
-                                             uint8_t* digests) {
+[[gnu::always_inline]] inline void HashLanes(const uint8_t* const runs[], const size_t lengths[],
+                                             int count, uint8_t* digests)
+{
     // The words of every run's padded message, block by block, one lane per run.
     constexpr int kMaxBlocks = kMaxLaneRun / 64 + 2;
     LaneWords words[kMaxBlocks][16];
@@ -205,11 +220,13 @@ namespace {
     for (int lane = 0; lane < count; ++lane) {
         const int whole = int(lengths[lane] / 64);
         for (int block = 0; block < whole; ++block)
-            for (int i = 0; i < 16; ++i) words[block][i][lane] = LoadLittleEndian(runs[lane] + 64 * block + 4 * i);
+            for (int i = 0; i < 16; ++i)
+                words[block][i][lane] = LoadLittleEndian(runs[lane] + 64 * block + 4 * i);
         uint8_t tail[128] = {};
         PadTail(runs[lane], lengths[lane], tail);
         for (int block = whole; block < blocks[lane]; ++block)
-            for (int i = 0; i < 16; ++i) words[block][i][lane] = LoadLittleEndian(tail + 64 * (block - whole) + 4 * i);
+            for (int i = 0; i < 16; ++i)
+                words[block][i][lane] = LoadLittleEndian(tail + 64 * (block - whole) + 4 * i);
         explicit_bzero(tail, sizeof tail);
     }
 
@@ -223,7 +240,8 @@ namespace {
         HashSteps(a, b, c, d, words[block]);
         // A run whose blocks are all hashed keeps its state.
         LaneWords active = {};
-        for (int lane = 0; lane < count; ++lane) active[lane] = block < blocks[lane] ? ~0u : 0u;
+        for (int lane = 0; lane < count; ++lane)
+            active[lane] = block < blocks[lane] ? ~0u : 0u;
         a0 += a & active;
         b0 += b & active;
         c0 += c & active;
@@ -241,20 +259,24 @@ namespace {
 
 // Built a second time for processors with 256-bit vectors, where one operation
 // covers all eight lanes.
-__attribute__((target("avx2"))) void HashLanesWide(const uint8_t* const runs[], const size_t lengths[], int count,
-                                                   uint8_t* digests) {
+__attribute__((target("avx2"))) void
+HashLanesWide(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
+{
     HashLanes(runs, lengths, count, digests);
 }
 
-void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests) {
+void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int count,
+                     uint8_t* digests)
+{
     HashLanes(runs, lengths, count, digests);
 }
 
-}  // namespace
+} // namespace
 
-void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests) {
+void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
+{
     static const bool wide = __builtin_cpu_supports("avx2");
     (wide ? HashLanesWide : HashLanesNarrow)(runs, lengths, count, digests);
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -27,4 +27,4 @@ void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]);
 constexpr int kMaxLaneRun = 320;
 void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests);
 
-}  // namespace vmr
+} // namespace vmr

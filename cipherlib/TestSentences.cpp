@@ -11,27 +11,59 @@ namespace vmr {
 namespace {
 
 // The order of every list matters: an entry is chosen by its index.
-const char* const kOpeners[] = {"By the way,", "It's common knowledge that", "Did you know that", "The stars say",
-                                "Everyone knows", "I hear that", "The chairman said that", "My astrologer says",
+const char* const kOpeners[] = {"By the way,",
+                                "It's common knowledge that",
+                                "Did you know that",
+                                "The stars say",
+                                "Everyone knows",
+                                "I hear that",
+                                "The chairman said that",
+                                "My astrologer says",
                                 "Orlan believes that"};
-const char* const kAdjectives[] = {"conniving", "spendthrift", "old", "witty", "confused", "reckless",
-                                   "incompetent", "zealous", "reprobate", "dim-witted", "happy", "former",
-                                   "tipsy", "desperate", "greedy", "hungry", "ambitious", "upwardly mobile"};
-const char* const kPeople[] = {"clerics", "drinkers", "soldiers", "generals", "stock brokers",
-                               "landlords", "lawyers and politicians", "politicians", "bankers", "doctors",
-                               "government workers", "actors", "spooks", "used-car salesmen", "lawyers",
-                               "spies", "revenue agents", "insurance salesmen", "con artists"};
-const char* const kFrequencies[] = {"always", "sometimes", "never", "occasionally", "frequently", "often",
-                                    "rarely", "usually", "hardly ever", "once in a while", "seldom"};
-const char* const kManners[] = {"together", "gleefully", "sadly", "like lunatics", "shamelessly",
-                                "recklessly", "without their wives", "with no thought for the future",
-                                "with abandon", "without a care in the world", "with female company",
+const char* const kAdjectives[] = {
+    "conniving",   "spendthrift", "old",       "witty",      "confused",  "reckless",
+    "incompetent", "zealous",     "reprobate", "dim-witted", "happy",     "former",
+    "tipsy",       "desperate",   "greedy",    "hungry",     "ambitious", "upwardly mobile"};
+const char* const kPeople[] = {"clerics",
+                               "drinkers",
+                               "soldiers",
+                               "generals",
+                               "stock brokers",
+                               "landlords",
+                               "lawyers and politicians",
+                               "politicians",
+                               "bankers",
+                               "doctors",
+                               "government workers",
+                               "actors",
+                               "spooks",
+                               "used-car salesmen",
+                               "lawyers",
+                               "spies",
+                               "revenue agents",
+                               "insurance salesmen",
+                               "con artists"};
+const char* const kFrequencies[] = {"always",      "sometimes",       "never",  "occasionally",
+                                    "frequently",  "often",           "rarely", "usually",
+                                    "hardly ever", "once in a while", "seldom"};
+const char* const kManners[] = {"together",
+                                "gleefully",
+                                "sadly",
+                                "like lunatics",
+                                "shamelessly",
+                                "recklessly",
+                                "without their wives",
+                                "with no thought for the future",
+                                "with abandon",
+                                "without a care in the world",
+                                "with female company",
                                 "carelessly"};
-const char* const kIntransitiveVerbs[] = {"repent", "rave", "gamble", "argue", "scheme", "conspire", "frolic",
-                                          "eat", "drink", "party", "play poker", "travel", "dance", "go crazy"};
-const char* const kTransitiveVerbs[] = {"cheat", "admire", "wonder at", "imitate", "chase", "envy",
-                                        "upstage", "outthink", "amuse", "lie to", "drink with", "disbelieve",
-                                        "ridicule", "hoodwink", "bamboozle", "spy on"};
+const char* const kIntransitiveVerbs[] = {"repent",     "rave",   "gamble", "argue",   "scheme",
+                                          "conspire",   "frolic", "eat",    "drink",   "party",
+                                          "play poker", "travel", "dance",  "go crazy"};
+const char* const kTransitiveVerbs[] = {
+    "cheat", "admire", "wonder at",  "imitate",    "chase",    "envy",     "upstage",   "outthink",
+    "amuse", "lie to", "drink with", "disbelieve", "ridicule", "hoodwink", "bamboozle", "spy on"};
 const char* const kEndings[] = {" - can you believe?",
                                 ".",
                                 "!",
@@ -51,14 +83,17 @@ const char* const kEndings[] = {" - can you believe?",
                                 " - Tibbe told me.",
                                 " - which is why things are as they are.",
                                 " - which explains everything."};
-const char* const kConjunctions[] = {"and", "but", "since", "yet", "although", "even though", "because"};
+const char* const kConjunctions[] = {"and",      "but",         "since",  "yet",
+                                     "although", "even though", "because"};
 
-static_assert(std::size(kOpeners) == 9 && std::size(kAdjectives) == 18 && std::size(kPeople) == 19 &&
-              std::size(kFrequencies) == 11 && std::size(kManners) == 12 && std::size(kIntransitiveVerbs) == 14 &&
-              std::size(kTransitiveVerbs) == 16 && std::size(kEndings) == 19 && std::size(kConjunctions) == 7);
+static_assert(std::size(kOpeners) == 9 && std::size(kAdjectives) == 18 && std::size(kPeople) == 19
+              && std::size(kFrequencies) == 11 && std::size(kManners) == 12
+              && std::size(kIntransitiveVerbs) == 14 && std::size(kTransitiveVerbs) == 16
+              && std::size(kEndings) == 19 && std::size(kConjunctions) == 7);
 
 template <size_t N>
-const char* Pick(const char* const (&list)[N]) {
+const char* Pick(const char* const (&list)[N])
+{
     return list[size_t(LibRand()) % N];
 }
 
@@ -66,25 +101,29 @@ struct TextWriter {
     uint8_t* out;
     int32_t length = 0;
 
-    void Add(const char* text) {
+    void Add(const char* text)
+    {
         const size_t n = std::strlen(text);
         std::memcpy(out + length, text, n);
         length += int32_t(n);
     }
     // Words separated by one blank.
-    void Words(std::initializer_list<const char*> words) {
+    void Words(std::initializer_list<const char*> words)
+    {
         bool first = true;
         for (const char* word : words) {
-            if (!first) Add(" ");
+            if (!first)
+                Add(" ");
             Add(word);
             first = false;
         }
     }
 };
 
-}  // namespace
+} // namespace
 
-int32_t MakeTestSentences(int32_t seed, uint8_t* out) {
+int32_t MakeTestSentences(int32_t seed, uint8_t* out)
+{
     SeedLibRand(uint32_t(seed));
     // The draws fill the three lines from the end backwards.
     const char* ending = Pick(kEndings);
@@ -121,4 +160,4 @@ int32_t MakeTestSentences(int32_t seed, uint8_t* out) {
     return text.length;
 }
 
-}  // namespace vmr
+} // namespace vmr

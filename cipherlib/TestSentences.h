@@ -11,4 +11,4 @@ constexpr int kLongestTestText = 410;
 // returns the text's length.
 int32_t MakeTestSentences(int32_t seed, uint8_t* out);
 
-}  // namespace vmr
+} // namespace vmr

@@ -19,7 +19,8 @@ ReleaseObserver releaseObserver = nullptr;
 struct Layout {
     size_t offsets[8] = {};
     size_t total = 0;
-    constexpr Layout() {
+    constexpr Layout()
+    {
         const size_t sizes[8] = {kWorkAreaSize,
                                  kWorkAreaSize,
                                  kWorkAreaSize,
@@ -36,12 +37,13 @@ struct Layout {
 };
 constexpr Layout kLayout;
 
-size_t MappedBytes() {
+size_t MappedBytes()
+{
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     return (kLayout.total + page - 1) / page * page;
 }
 
-}  // namespace
+} // namespace
 
 bool AreasReady() { return readyFlag != 0; }
 
@@ -49,18 +51,21 @@ size_t WorkAreaBytes() { return MappedBytes(); }
 
 void ObserveRelease(ReleaseObserver observer) { releaseObserver = observer; }
 
-int32_t ObtainWorkAreas() {
+int32_t ObtainWorkAreas()
+{
     // A second call keeps the areas it already holds instead of leaking them.
-    if (readyFlag) return 1;
+    if (readyFlag)
+        return 1;
     const size_t bytes = MappedBytes();
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return 0;
+    if (block == MAP_FAILED)
+        return 0;
     // Plaintext and key-derived tables stay out of swap and core dumps where the
     // system allows it; where it does not, the areas work all the same.
     (void)mlock(block, bytes);
     (void)madvise(block, bytes, MADV_DONTDUMP);
 
-    mapping = static_cast<uint8_t*>(block);  // anonymous pages arrive zero-filled
+    mapping = static_cast<uint8_t*>(block); // anonymous pages arrive zero-filled
     gAreas.PayloadArea = mapping + kLayout.offsets[0];
     gAreas.AuxArea = mapping + kLayout.offsets[1];
     gAreas.MaskArea = mapping + kLayout.offsets[2];
@@ -73,11 +78,14 @@ int32_t ObtainWorkAreas() {
     return 1;
 }
 
-void ReleaseWorkAreas() {
-    if (!readyFlag) return;
+void ReleaseWorkAreas()
+{
+    if (!readyFlag)
+        return;
     const size_t bytes = MappedBytes();
     explicit_bzero(mapping, bytes);
-    if (releaseObserver != nullptr) releaseObserver(mapping, bytes);
+    if (releaseObserver != nullptr)
+        releaseObserver(mapping, bytes);
     munlock(mapping, bytes);
     munmap(mapping, bytes);
     mapping = nullptr;
@@ -85,4 +93,4 @@ void ReleaseWorkAreas() {
     readyFlag = 0;
 }
 
-}  // namespace vmr
+} // namespace vmr

@@ -15,14 +15,16 @@ constexpr int kDictionarySlots = 1 << kDictionaryBits;
 constexpr int kMaxCodes = 4096;
 
 struct WorkAreas {
-    uint8_t* PayloadArea = nullptr;  // the block being transformed
-    uint8_t* AuxArea = nullptr;      // filler, compressor output, expansion output
-    uint8_t* MaskArea = nullptr;     // additive mask recorded during decryption
-    uint32_t* dictionary = nullptr;  // LZW compression: code, prefix and byte packed per slot, 0 when empty
-    uint16_t* dictionaryUsed = nullptr;  // LZW compression: the slot of each assigned code, to clear it after
-    int32_t* prefixTable = nullptr;  // LZW expansion: prefix code of each code
-    uint8_t* appendTable = nullptr;  // LZW expansion: appended byte of each code
-    uint8_t* decodeStack = nullptr;  // LZW expansion: one code's string, last byte first
+    uint8_t* PayloadArea = nullptr; // the block being transformed
+    uint8_t* AuxArea = nullptr;     // filler, compressor output, expansion output
+    uint8_t* MaskArea = nullptr;    // additive mask recorded during decryption
+    uint32_t* dictionary =
+        nullptr; // LZW compression: code, prefix and byte packed per slot, 0 when empty
+    uint16_t* dictionaryUsed =
+        nullptr; // LZW compression: the slot of each assigned code, to clear it after
+    int32_t* prefixTable = nullptr; // LZW expansion: prefix code of each code
+    uint8_t* appendTable = nullptr; // LZW expansion: appended byte of each code
+    uint8_t* decodeStack = nullptr; // LZW expansion: one code's string, last byte first
 };
 
 extern WorkAreas gAreas;
@@ -38,4 +40,4 @@ size_t WorkAreaBytes();
 using ReleaseObserver = void (*)(const uint8_t* areas, size_t bytes);
 void ObserveRelease(ReleaseObserver observer);
 
-}  // namespace vmr
+} // namespace vmr

@@ -21,9 +21,11 @@ VMR_EXPORT int32_t vmr_eb(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outL
 // Decrypts (removes the check value from in): plaintext length, or -6 / -7 / -8 / -9 / -(20 + bad blocks).
 VMR_EXPORT int32_t vmr_db(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) __asm__("_db");
 // Armours (in needs in_len + 5 bytes of room): characters written including CR LF, or -1.
-VMR_EXPORT int32_t vmr_cob(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) __asm__("_cob");
+VMR_EXPORT int32_t vmr_cob(uint8_t* in, int32_t inLen, uint8_t* out,
+                           int32_t outLen) __asm__("_cob");
 // Unarmours (squeezes CR/LF out of in): data byte count, or -1.
-VMR_EXPORT int32_t vmr_dcob(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) __asm__("_dcob");
+VMR_EXPORT int32_t vmr_dcob(uint8_t* in, int32_t inLen, uint8_t* out,
+                            int32_t outLen) __asm__("_dcob");
 // Alphabet position 0..63 of a character, -1 if not in it, -2 before any key set-up.
 VMR_EXPORT int32_t vmr_cci(int32_t c) __asm__("_cci");
 // Three test sentences and a terminating zero into out (room for 411 bytes); their length.

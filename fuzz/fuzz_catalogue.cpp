@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The known catalogue is in place unless the last input replaced it.
     static bool knownLoaded = false;
     if (!knownLoaded) {
-        const std::string known =
-            asFile(reinterpret_cast<const uint8_t*>(Known), sizeof Known - 1);
+        const std::string known = asFile(reinterpret_cast<const uint8_t*>(Known), sizeof Known - 1);
         fuzz::check(kitelibLoadText(known.c_str(), 0) == 1, "known catalogue");
     }
 

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fuzz::check(Vmr::alb() == 1, "_alb");
     // Every failure must reach the user as a worded message: the texts come from the
     // catalogue beside the program, as in velmora.
-    const QString folder = *argc > 0 ? QFileInfo(QString::fromLocal8Bit((*argv)[0])).absolutePath() : QString();
-    fuzz::check(LoadProgramTextFrom(QDir(folder).filePath(QStringLiteral("vmr_text.dat"))).isEmpty(),
-                "the catalogue beside the program loads");
+    const QString folder = *argc > 0 ? QFileInfo(QString::fromLocal8Bit((*argv)[0])).absolutePath()
+                                     : QString();
+    fuzz::check(
+        LoadProgramTextFrom(QDir(folder).filePath(QStringLiteral("vmr_text.dat"))).isEmpty(),
+        "the catalogue beside the program loads");
     return 0;
 }
 
@@ -28,12 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static MessageBuffers* buffers = new MessageBuffers;
     static PlainMessageWindow* window = [] {
         auto* w = new PlainMessageWindow;
-        w->keyEntry = QStringLiteral("fuzz@example.org \u00ab1-1-2026\u00bb ") + QLatin1String(fuzz::KeyPhrase);
+        w->keyEntry = QStringLiteral("fuzz@example.org \u00ab1-1-2026\u00bb ")
+                      + QLatin1String(fuzz::KeyPhrase);
         return w;
     }();
 
     // The clipboard holds Unicode text; the bytes are taken as UTF-8.
-    const QString received = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString received = QString::fromUtf8(reinterpret_cast<const char*>(data),
+                                               qsizetype(size));
     const MessageResult result = DecryptClipboardMessage(*window, *buffers, received);
     fuzz::check(!result.endsProgram, "the program was ended");
     fuzz::check(result.ok() == result.message.text.isEmpty(),

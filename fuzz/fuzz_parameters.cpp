@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     fuzz::check(p->languageIndex == 0 || p->languageIndex == 1, "language index", p->languageIndex);
     fuzz::check(!p->keyfilePath.trimmed().isEmpty(), "empty keyfile path");
-    const std::optional<Parameters> again =
-        parseParametersFile(formatParametersFile(p->keyfilePath, p->languageIndex));
+    const std::optional<Parameters> again = parseParametersFile(
+        formatParametersFile(p->keyfilePath, p->languageIndex));
     fuzz::check(again.has_value(), "written parameters are refused");
     fuzz::check(again->keyfilePath == p->keyfilePath, "keyfile path changes on the way back");
     fuzz::check(again->languageIndex == p->languageIndex, "language changes on the way back");

@@ -82,9 +82,10 @@ int main(int argc, char** argv)
     fuzz::check(vmr_alb() == 1, "_alb");
 
     const QByteArray hi = message("Hi", {});
-    const QByteArray letter = message(words(900, "dear friend the meeting is on tuesday at noon bring the papers"),
-                                      {{"notes.txt", words(400, "alpha beta gamma delta")},
-                                       {"data.bin", QByteArray("\x00\x01\x02\xff\xfe\t\r\n", 8)}});
+    const QByteArray letter = message(
+        words(900, "dear friend the meeting is on tuesday at noon bring the papers"),
+        {{"notes.txt", words(400, "alpha beta gamma delta")},
+         {"data.bin", QByteArray("\x00\x01\x02\xff\xfe\t\r\n", 8)}});
     const QByteArray twoBlocks = message(words(9000, "one two three four five six seven"), {});
 
     int i = 0;
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
 
         write("clipboard", "alone-" + n, a);
         write("clipboard", "in-mail-" + n,
-              "Hello Anna,\r\n\r\nhere it is:\r\n\r\n" + a + "\r\nRegards, Ben\r\n-- \r\nsent by mail\r\n");
+              "Hello Anna,\r\n\r\nhere it is:\r\n\r\n" + a
+                  + "\r\nRegards, Ben\r\n-- \r\nsent by mail\r\n");
         QByteArray unix = a;
         unix.replace("\r\n", "\n");
         write("clipboard", "lf-only-" + n, "  \t" + unix);
@@ -110,20 +112,26 @@ int main(int argc, char** argv)
         return record + plain;
     };
     write("roundtrip", "message", roundTrip(key(), int32_t(letter.size()), letter));
-    write("roundtrip", "repetitive", roundTrip(toCp1252(ExtendedReducedKey("ab")), 3, QByteArray(7000, 'x')));
+    write("roundtrip", "repetitive",
+          roundTrip(toCp1252(ExtendedReducedKey("ab")), 3, QByteArray(7000, 'x')));
     write("roundtrip", "one-byte", roundTrip(QByteArray(64, '\xff'), 1, "z"));
     write("roundtrip", "seed-zero", roundTrip(QByteArray(64, '\0'), 0, words(300, "zero seed")));
 
     const std::vector<ListEntry> list = {
-        {QStringLiteral("anna@example.org \u00ab12-03-2026\u00bb Correct horse battery staple"), 2461112},
-        {QStringLiteral("Team \u00e9t\u00e9 \u00ab1-1-2020\u00bb K\u00dcHLSCHRANK-SCHL\u00dcSSEL 42"), 2458850},
+        {QStringLiteral("anna@example.org \u00ab12-03-2026\u00bb Correct horse battery staple"),
+         2461112},
+        {QStringLiteral(
+             "Team \u00e9t\u00e9 \u00ab1-1-2020\u00bb K\u00dcHLSCHRANK-SCHL\u00dcSSEL 42"),
+         2458850},
         {QStringLiteral("no date marks at all"), -5}};
     write("keyfile", "three", KeyListPlaintext(list));
     write("keyfile", "one", KeyListPlaintext({list[0]}));
     write("keyfile", "damaged", KeyListPlaintext(list).left(70));
 
-    write("parameters", "english", formatParametersFile("/home/anna/.local/share/Velmora/vmr.dat", 0));
-    write("parameters", "german", formatParametersFile(QStringLiteral("/home/j\u00fcrgen/Schl\u00fcssel/vmr.dat"), 1));
+    write("parameters", "english",
+          formatParametersFile("/home/anna/.local/share/Velmora/vmr.dat", 0));
+    write("parameters", "german",
+          formatParametersFile(QStringLiteral("/home/j\u00fcrgen/Schl\u00fcssel/vmr.dat"), 1));
     write("parameters", "unquoted", "/tmp/keys.dat,1\r\n");
 
     QFile catalogue(QString::fromLocal8Bit(argv[2]));
@@ -133,7 +141,9 @@ int main(int argc, char** argv)
     for (qsizetype k = 0; k < lines.size() && head.size() < 3000; ++k)
         head += lines[k] + '\n';
     write("catalogue", "head", head);
-    write("catalogue", "small", "# two languages\r\n1 EN Yes\r\n1 DE Ja\r\n316 * Velmora\r\n13 EN Error\\nsee \\\\ here\r\n");
+    write("catalogue", "small",
+          "# two languages\r\n1 EN Yes\r\n1 DE Ja\r\n316 * Velmora\r\n13 EN Error\\nsee \\\\ "
+          "here\r\n");
     std::printf("corpus written to %s\n", argv[1]);
     return 0;
 }

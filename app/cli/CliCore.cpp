@@ -8,7 +8,6 @@
 #include "codec/PlainMessageWindow.h"
 #include "codec/TestGenerators.h"
 #include "crypt/MessageBuffers.h"
-#include "support/Wipe.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileCrypt.h"
 #include "outside/OutsideLibraryError.h"
@@ -19,6 +18,7 @@
 #include "support/FileProc.h"
 #include "support/Folder.h"
 #include "support/StrProc.h"
+#include "support/Wipe.h"
 #include "text/ProgramText.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,6 @@
 #include <QFile>
 
 #include <cmath>
-
 
 namespace {
 
@@ -53,7 +52,8 @@ bool CoreStarted = false;
 CoreResult StartCore(int16_t languageIndex)
 {
     LanguageIndex = languageIndex;
-    if (const QString failure = LoadInstalledProgramText(QStringLiteral("vmr_text.dat")); !failure.isEmpty())
+    if (const QString failure = LoadInstalledProgramText(QStringLiteral("vmr_text.dat"));
+        !failure.isEmpty())
         return {failure};
     try {
         Buffers.MessageWorkBuffer = QByteArray(MessageWorkBufferSize, '\0');
@@ -239,8 +239,8 @@ CoreResult RunSelfTestRound(UniformSource& u, QString& summary)
     for (int j = 0; j < names.size(); ++j)
         summary += QStringLiteral(", %1 (%2)").arg(names[j]).arg(round.files[j].size());
 
-    if (const MessageResult sent = EncryptAndArmour(Buffers, ExtendedReducedKey(round.key).borrowed(),
-                                                    sender.test);
+    if (const MessageResult sent = EncryptAndArmour(
+            Buffers, ExtendedReducedKey(round.key).borrowed(), sender.test);
         !sent.ok())
         return {sent.message.text};
 

@@ -8,8 +8,8 @@
 #include "codec/SizeText.h"
 #include "codec/UniformSource.h"
 #include "crypt/MessageBuffers.h"
-#include "support/Wipe.h"
 #include "support/FileProc.h"
+#include "support/Wipe.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "cli/Terminal.h"
 
-#include "support/Wipe.h"
 #include "support/FileProc.h"
+#include "support/Wipe.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "codec/AttachFile.h"
 
-#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
+#include "crypt/MessageBuffers.h"
 #include "keys/KeyListEntry.h"
 #include "text/ProgramText.h"
 
@@ -31,18 +31,18 @@ UserMessage AttachFile(const QString& chosen, int slot, AttachSlots& fileSlots)
     const QString path = TrimBlanks(chosen);
     const QFileInfo info(path);
     // The file dialog offers only files; a drop may bring a folder.
-    if (!info.isFile()) 
+    if (!info.isFile())
         return Refusal(path + CrLf + GetText(482));
     const qint64 size = info.size();
     const QString sizeText = FormatKilobytes(size);
-    if (size > MaxMessageSize) 
+    if (size > MaxMessageSize)
         return TooLargeMessage(path + u' ' + GetText(49) + QStringLiteral(": ") + sizeText);
-    if (size == 0) 
+    if (size == 0)
         return Refusal(path + CrLf + GetText(50));
-    if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty()) 
+    if (const QString refusal = FileNameRefusal(FileNameWithoutFolder(path)); !refusal.isEmpty())
         return Refusal(refusal);
     for (int other = 0; other < SlotCount; ++other) {
-        if (other != slot && fileSlots.slotPath(other) == path) 
+        if (other != slot && fileSlots.slotPath(other) == path)
             return Refusal(path + u' ' + GetText(54));
     }
     fileSlots.attach(slot, path, sizeText);
@@ -63,6 +63,7 @@ DroppedFilesResult AttachDroppedFiles(const QStringList& paths, AttachSlots& fil
             ++result.attached;
     }
     if (leftOut > 0)
-        result.messages.push_back(Refusal(leftOut == 1 ? GetText(480) : InsertCount(GetText(481), leftOut)));
+        result.messages.push_back(
+            Refusal(leftOut == 1 ? GetText(480) : InsertCount(GetText(481), leftOut)));
     return result;
 }

@@ -1,15 +1,15 @@
 #include "codec/EncDecMsg.h"
 
-#include "crypt/CryptData.h"
-#include "support/Wipe.h"
 #include "codec/Envelope.h"
 #include "codec/MailLayouts.h"
 #include "codec/SizeText.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "text/ProgramText.h"
 #include "support/Cp1252.h"
+#include "support/Wipe.h"
+#include "text/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +27,7 @@ UserMessage Warning(const QString& text, int titleNumber)
     return {text, MsgIcon::Exclamation, GetText(titleNumber)};
 }
 
-MessageResult Failed(const UserMessage& message, int code = 0)
-{
-    return {code, message, false};
-}
+MessageResult Failed(const UserMessage& message, int code = 0) { return {code, message, false}; }
 
 // A failure of the cipher path: its message, and its text kept for the self-test's report.
 MessageResult CryptFailure(int textNumber, SelfTestLink& test, int storedNumber = 0, int code = 0)
@@ -51,7 +48,7 @@ QString DescribeCharacter(const QString& text, int index)
     }
     const QChar::Category category = QChar::category(code);
     if (category == QChar::Other_Control || category == QChar::Other_Format)
-        ch.clear();  // invisible: the code point alone names it
+        ch.clear(); // invisible: the code point alone names it
     const QString hex = QString::number(static_cast<uint>(code), 16).toUpper();
     const QString point = QStringLiteral("U+") + hex.rightJustified(4, u'0');
     return ch.isEmpty() ? point : QStringLiteral("%1 (%2)").arg(ch, point);
@@ -98,10 +95,7 @@ UserMessage TooLargeMessage(const QString& s)
                    58);
 }
 
-QString GetSelectedKey(const MessageWindow& window)
-{
-    return EntryKey(window.selectedKeyEntry());
-}
+QString GetSelectedKey(const MessageWindow& window) { return EntryKey(window.selectedKeyEntry()); }
 
 QString ReadFileBytes(const QString& path, QByteArray& out)
 {
@@ -143,10 +137,11 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
             return Failed(Warning(path + u' ' + GetText(177), 51));
         const qint64 size = info.size();
         if (size == 0)
-            return Failed(Warning(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51));
+            return Failed(
+                Warning(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51));
         total += size;
         if (total > MaxMessageSize) {
-            tooLarge = true;  // not read; later slots are still checked
+            tooLarge = true; // not read; later slots are still checked
             continue;
         }
         const QString name = FileNameWithoutFolder(path);
@@ -154,7 +149,8 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
             return Failed(Warning(refusal, 51));
         const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
         if (!err.isEmpty())
-            return Failed({GetText(179) + u' ' + path + QStringLiteral(": ") + err, MsgIcon::None, {}});
+            return Failed(
+                {GetText(179) + u' ' + path + QStringLiteral(": ") + err, MsgIcon::None, {}});
         EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
     }
     EnvelopeFinish(EnvelopeText);
@@ -162,10 +158,11 @@ MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buff
     if (EnvelopeText.size() <= 3)
         return Failed(Warning(GetText(340), 51));
     if (tooLarge)
-        return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ") + FormatBytes(total, false)
-                                      + QStringLiteral(" (") + FormatKilobytes(total) + u')'));
+        return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ")
+                                      + FormatBytes(total, false) + QStringLiteral(" (")
+                                      + FormatKilobytes(total) + u')'));
     const SecretText key = ExtendedReducedKey(GetSelectedKey(window));
-    if (key.isEmpty())  // an entry without a key, only from a damaged or foreign keyfile
+    if (key.isEmpty()) // an entry without a key, only from a damaged or foreign keyfile
         return Failed(Warning(GetText(401), 13));
     return EncryptAndArmour(buffers, key.borrowed(), window.selfTest());
 }
@@ -176,9 +173,10 @@ MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, Self
     QByteArray& MessageWorkBuffer = buffers.MessageWorkBuffer;
     const int r = CryptData(MessageWorkBuffer, buffers.EnvelopeText, ArmouredText, key, true);
     if (r <= 0) {
-        const int number = r == CryptOutOfMemory ? 356
-                         : r == CryptOtherFailure ? 357
-                         : r < 0 ? 358 : 359;
+        const int number = r == CryptOutOfMemory    ? 356
+                           : r == CryptOtherFailure ? 357
+                           : r < 0                  ? 358
+                                                    : 359;
         return CryptFailure(number, test, 0, r);
     }
     int a = -1;
@@ -233,7 +231,7 @@ std::optional<int32_t> Unarmour(MessageBuffers& buffers)
     if (needed > MessageWorkBufferSize)
         return std::nullopt;
     RenewMessageWorkBuffer(MessageWorkBuffer);
-    QByteArray input = ArmouredText;  // the library rewrites its input
+    QByteArray input = ArmouredText; // the library rewrites its input
     const int32_t r = Vmr::dcob(reinterpret_cast<uint8_t*>(input.data()),
                                 static_cast<int32_t>(input.size()),
                                 reinterpret_cast<uint8_t*>(MessageWorkBuffer.data()),
@@ -330,7 +328,8 @@ MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buf
 MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers)
 {
     SelfTestLink& test = window.selfTest();
-    const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey : GetSelectedKey(window));
+    const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey
+                                                                : GetSelectedKey(window));
     const QString key = extended.borrowed(); // reads the secret in place, never a copy
     if (key.isEmpty()) {
         test.strTestErrMsg = GetText(401);
@@ -351,7 +350,7 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
     ArmourSet armour{};
     if (!BuildArmourSet(armour))
         return NoArmourAlphabet();
-    const QByteArray received = buffers.ArmouredText;  // as it came, for the second search
+    const QByteArray received = buffers.ArmouredText; // as it came, for the second search
     const QByteArray block = FindArmouredBlock(buffers.ArmouredText, armour);
     std::optional<DecryptFailure> failure;
     if (block.isEmpty()) {
@@ -373,7 +372,7 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
             }
         }
         if (failure)
-            buffers.ArmouredText = keptArmoured;  // what the plain scan's attempt left
+            buffers.ArmouredText = keptArmoured; // what the plain scan's attempt left
     }
     if (failure) {
         test.strTestErrMsg = GetText(failure->stored);

@@ -44,10 +44,7 @@ void EnvelopeAppendFile(QByteArray& envelope, const QByteArray& name, const QByt
 
 void EnvelopeFinish(QByteArray& envelope) { envelope += '\t'; }
 
-QString FileNameWithoutFolder(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+QString FileNameWithoutFolder(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 EnvelopeParts SplitEnvelope(const QByteArray& envelope)
 {
@@ -72,7 +69,7 @@ EnvelopeParts SplitEnvelope(const QByteArray& envelope)
             parts.code = 10 * slot + 1;
             return parts;
         }
-        if (tab == pos) {  // the terminating tab
+        if (tab == pos) { // the terminating tab
             parts.code = 0;
             return parts;
         }
@@ -91,7 +88,7 @@ EnvelopeParts SplitEnvelope(const QByteArray& envelope)
         file.hasContent = true;
         pos += contentLength;
     }
-    parts.code = 0;  // anything after the third file, normally the final tab, is ignored
+    parts.code = 0; // anything after the third file, normally the final tab, is ignored
     return parts;
 }
 

@@ -20,15 +20,15 @@ QString FileNameWithoutFolder(const QString& path);
 // number; 10 x slot + 1 no tab after the slot's name; 10 x slot + 2 no tab after the slot's
 // length, or a length that is not a plain number.
 struct EnvelopeFile {
-    QByteArray name;     // as carried, not yet made safe for showing or saving
+    QByteArray name; // as carried, not yet made safe for showing or saving
     bool hasContent = false;
     QByteArray content;
 };
 struct EnvelopeParts {
     int code = -1;
-    bool hasText = false;  // the text field was read (also when a later field failed)
+    bool hasText = false; // the text field was read (also when a later field failed)
     QByteArray text;
-    int fileCount = 0;     // files whose name was read; the last may lack its content
+    int fileCount = 0; // files whose name was read; the last may lack its content
     std::array<EnvelopeFile, 3> files;
 };
 

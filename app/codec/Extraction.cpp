@@ -47,13 +47,13 @@ QByteArray FindArmouredBlock(QByteArray& text, const ArmourSet& armour)
         while (i < n) {
             const unsigned char code = static_cast<unsigned char>(s[i]);
             if (code == '\r') {
-                ++i;  // the LF after it is examined next
+                ++i; // the LF after it is examined next
                 continue;
             }
             if (code == '\n') {
                 ++lineBreaks;
                 if (lineBreaks == 2 || i == start)
-                    break;  // an empty line ends the run
+                    break; // an empty line ends the run
                 ++i;
                 continue;
             }

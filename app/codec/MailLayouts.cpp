@@ -1,6 +1,5 @@
 #include "codec/MailLayouts.h"
 
-
 #include <QByteArrayView>
 #include <algorithm>
 #include <array>
@@ -12,9 +11,9 @@ namespace {
 constexpr std::size_t MaxBlocks = 16;
 
 struct MailLine {
-    QByteArrayView prefix;  // quote marks and indentation
-    QByteArrayView body;    // what follows, without trailing blanks
-    bool armour = false;    // the body is armour characters only
+    QByteArrayView prefix; // quote marks and indentation
+    QByteArrayView body;   // what follows, without trailing blanks
+    bool armour = false;   // the body is armour characters only
 };
 
 bool IsPrefixCharacter(char c) { return c == '>' || c == ' ' || c == '\t'; }
@@ -39,8 +38,8 @@ std::vector<MailLine> SplitMailLines(const QByteArray& text, const ArmourSet& ar
         line.prefix = QByteArrayView(text.constData() + start, bodyStart - start);
         line.body = QByteArrayView(text.constData() + bodyStart, bodyEnd - bodyStart);
         line.armour = !line.body.isEmpty()
-                   && std::all_of(line.body.begin(), line.body.end(),
-                                  [&](char c) { return armour[static_cast<unsigned char>(c)]; });
+                      && std::all_of(line.body.begin(), line.body.end(),
+                                     [&](char c) { return armour[static_cast<unsigned char>(c)]; });
         lines.push_back(line);
         if (end == n)
             break;

@@ -10,10 +10,10 @@ public:
     SelfTestLink test;
     QString shownText;
     bool refuseLongText = false;  // acts as a text box that refuses more than 10240 characters
-    std::array<QString, 3> files;  // paths to send, or received file names
-    std::array<QString, 3> sizes;  // received files' size captions
+    std::array<QString, 3> files; // paths to send, or received file names
+    std::array<QString, 3> sizes; // received files' size captions
     std::array<bool, 3> saveEnabled{};
-    QString keyEntry;              // the key box's selected entry
+    QString keyEntry; // the key box's selected entry
     int decryptModeSelected = 0;
 
     SelfTestLink& selfTest() override { return test; }

@@ -19,7 +19,8 @@ QString ReceivedFileExport::write(int slot, const QString& name, const QByteArra
         QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (base.isEmpty() || !QDir(base).exists())
             base = QDir::tempPath();
-        folder_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("velmora-XXXXXX")));
+        folder_ = std::make_unique<QTemporaryDir>(
+            QDir(base).filePath(QStringLiteral("velmora-XXXXXX")));
     }
     if (!folder_->isValid()) {
         error = folder_->errorString();

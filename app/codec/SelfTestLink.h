@@ -4,8 +4,8 @@
 #include <QString>
 
 struct SelfTestLink {
-    bool blnTest = false;     // a self-test round is running
-    QString strTestErrMsg;    // text of the last failure
-    QString strRandomKey;     // the key of the current round
-    QString strTestText2;     // the text portion decryption produced
+    bool blnTest = false;  // a self-test round is running
+    QString strTestErrMsg; // text of the last failure
+    QString strRandomKey;  // the key of the current round
+    QString strTestText2;  // the text portion decryption produced
 };

@@ -51,8 +51,8 @@ void GrowBySelfCopies(Text& text, qsizetype len, UniformSource& u)
 
 QString TestCharacterPool()
 {
-    static const QString pool = Letters()
-        + QStringLiteral("aeiouàáâãäåæèéêëìíîïòóôõöøùúû") + QString(48, u' ') + Letters();
+    static const QString pool = Letters() + QStringLiteral("aeiouàáâãäåæèéêëìíîïòóôõöøùúû")
+                                + QString(48, u' ') + Letters();
     return pool;
 }
 

@@ -1,9 +1,9 @@
 #include "crypt/CryptData.h"
 
 #include "crypt/MessageBuffers.h"
-#include "support/Wipe.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
+#include "support/Wipe.h"
 
 #include <cstring>
 #include <new>

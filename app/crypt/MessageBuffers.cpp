@@ -12,9 +12,9 @@ void RenewMessageWorkBuffer(QByteArray& workBuffer)
 
 void WipeMessageBuffers(MessageBuffers& buffers)
 {
-    for (QByteArray* bytes : {&buffers.MessageWorkBuffer, &buffers.EnvelopeText,
-                              &buffers.FileReadBuffer, &buffers.ArmouredText,
-                              &buffers.DecryptedEnvelope})
+    for (QByteArray* bytes :
+         {&buffers.MessageWorkBuffer, &buffers.EnvelopeText, &buffers.FileReadBuffer,
+          &buffers.ArmouredText, &buffers.DecryptedEnvelope})
         wipe(*bytes);
     for (QByteArray& file : buffers.AttachedFileData)
         wipe(file);

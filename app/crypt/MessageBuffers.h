@@ -12,12 +12,12 @@ inline constexpr int MaxMessageSize = 102400;
 inline constexpr int MessageWorkBufferSize = MaxMessageSize * 3 / 2;
 
 struct MessageBuffers {
-    QByteArray MessageWorkBuffer;  // output area for the cipher library
-    QByteArray EnvelopeText;       // the envelope being built
-    QByteArray FileReadBuffer;     // content of the file read last
-    QByteArray ArmouredText;       // armoured message; on receipt the clipboard text
-    QByteArray DecryptedEnvelope;  // decrypted envelope, shortened while it is split
-    std::array<QByteArray, 4> AttachedFileData;  // received files, slots 0..2
+    QByteArray MessageWorkBuffer;               // output area for the cipher library
+    QByteArray EnvelopeText;                    // the envelope being built
+    QByteArray FileReadBuffer;                  // content of the file read last
+    QByteArray ArmouredText;                    // armoured message; on receipt the clipboard text
+    QByteArray DecryptedEnvelope;               // decrypted envelope, shortened while it is split
+    std::array<QByteArray, 4> AttachedFileData; // received files, slots 0..2
 };
 
 // Overwrites and empties every one of them (the program is ending).

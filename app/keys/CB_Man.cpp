@@ -7,7 +7,7 @@
 namespace {
 constexpr int InitialSlots = 101;
 constexpr int GrowBy = 10;
-}
+} // namespace
 
 int DropDownList::addSorted(const QString& text)
 {

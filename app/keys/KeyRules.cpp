@@ -8,10 +8,7 @@
 namespace {
 
 // Blanks and control characters drop out of a key.
-bool counts(QChar c)
-{
-    return c.unicode() > 32;
-}
+bool counts(QChar c) { return c.unicode() > 32; }
 
 } // namespace
 

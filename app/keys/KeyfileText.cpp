@@ -1,7 +1,7 @@
 #include "keys/KeyfileText.h"
 
-#include "support/Wipe.h"
 #include "support/Cp1252.h"
+#include "support/Wipe.h"
 
 #include <cmath>
 #include <limits>
@@ -37,8 +37,9 @@ std::vector<ListEntry> ParseKeyListPlaintext(const QByteArray& plaintext, bool* 
         if (t2 < 0)
             break;
         // The entry text is read in place: no extra copy of the key material.
-        entries.push_back({fromCp1252(QByteArray::fromRawData(plaintext.constData() + pos, t1 - pos)),
-                           LeadingNumber(QByteArrayView(plaintext).sliced(t1 + 1, t2 - t1 - 1))});
+        entries.push_back(
+            {fromCp1252(QByteArray::fromRawData(plaintext.constData() + pos, t1 - pos)),
+             LeadingNumber(QByteArrayView(plaintext).sliced(t1 + 1, t2 - t1 - 1))});
         pos = t2 + 1;
     }
     if (complete)

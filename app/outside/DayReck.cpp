@@ -25,7 +25,7 @@ int32_t DayReck::jdnToEuroDate(DateRecord* date)
 
 int32_t DayReck::separateThousands(const char* number, int32_t separator, char* out)
 {
-    static const auto fn =
-        library().function<int32_t (*)(const char*, int32_t, char*)>("_separate_thousands");
+    static const auto fn = library().function<int32_t (*)(const char*, int32_t, char*)>(
+        "_separate_thousands");
     return fn(number, separator, out);
 }

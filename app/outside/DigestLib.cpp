@@ -2,9 +2,9 @@
 
 #include "outside/OutsideLibraries.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
-#include <algorithm>
 #include <string.h>
 
 namespace {

@@ -17,7 +17,8 @@ int32_t Kitelib::lt(const char* path, int32_t flags)
     return fn(path, flags);
 }
 
-int32_t Kitelib::gt(int32_t number, int32_t language, char* out, int32_t outSize, int32_t startupDone)
+int32_t Kitelib::gt(int32_t number, int32_t language, char* out, int32_t outSize,
+                    int32_t startupDone)
 {
     static const auto fn =
         library().function<int32_t (*)(int32_t, int32_t, char*, int32_t, int32_t)>("_gt");

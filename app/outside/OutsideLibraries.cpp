@@ -11,10 +11,12 @@ const std::vector<OutsideLibrary>& OutsideLibraries()
 {
     static const std::vector<OutsideLibrary> table = {
         {"libkitelib6.so", {"_lt", "_gt"}, &Kitelib::library},
-        {"libdayreckw.so", {"_euro_date_to_jdn", "_jdn_to_euro_date", "_separate_thousands"},
+        {"libdayreckw.so",
+         {"_euro_date_to_jdn", "_jdn_to_euro_date", "_separate_thousands"},
          &DayReck::library},
         {"libdigestlib2.so", {"_MD5Init2", "_MD5Update2", "_MD5Final2"}, &DigestLib::library},
-        {"libvmr.so", {"_alb", "_dalb", "_oi", "_eb", "_db", "_cob", "_dcob", "_cci", "_mt"},
+        {"libvmr.so",
+         {"_alb", "_dalb", "_oi", "_eb", "_db", "_cob", "_dcob", "_cci", "_mt"},
          &Vmr::library},
     };
     return table;

@@ -34,8 +34,7 @@ SharedLibrary::SharedLibrary(std::string fileName) : fileName_(std::move(fileNam
 
 SharedLibrary::SharedLibrary(std::string fileName, std::vector<std::string> folders)
     : fileName_(std::move(fileName)), folders_(std::move(folders))
-{
-}
+{}
 
 SharedLibrary::~SharedLibrary()
 {
@@ -80,8 +79,8 @@ void* SharedLibrary::symbol(const char* name)
     ::dlerror(); // clear any earlier message
     void* address = ::dlsym(handle_, name);
     if (!address)
-        throw OutsideLibraryError("Cannot find the function " + std::string(name) + " in the library " +
-                                  path_ + ": " + loaderMessage());
+        throw OutsideLibraryError("Cannot find the function " + std::string(name)
+                                  + " in the library " + path_ + ": " + loaderMessage());
     symbols_.emplace(name, address);
     return address;
 }

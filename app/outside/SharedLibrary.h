@@ -41,7 +41,7 @@ public:
 private:
     std::string fileName_;
     std::string path_;
-    std::vector<std::string> folders_;  // empty: searchFolders()
+    std::vector<std::string> folders_; // empty: searchFolders()
     void* handle_ = nullptr;
     std::unordered_map<std::string, void*> symbols_;
 };

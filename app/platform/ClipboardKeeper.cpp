@@ -4,8 +4,8 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 
 #ifdef VMR_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -53,7 +53,8 @@ pid_t StartHolder(const QByteArray& armour, const QString& program)
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return 0;
     const QByteArray path = program.toLocal8Bit();
-    char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(HoldClipboardArgument), nullptr};
+    char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(HoldClipboardArgument),
+                    nullptr};
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,7 +72,8 @@ pid_t StartHolder(const QByteArray& armour, const QString& program)
     ::close(pipeFds[0]);
 
     // A holder that ended early must not end velmora with SIGPIPE.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     const bool written = failed == 0 && WriteAll(pipeFds[1], armour);
@@ -101,16 +103,16 @@ bool ClipboardManagerRuns()
         return false;
     xcb_connection_t* c = x11->connection();
     static const char name[] = "CLIPBOARD_MANAGER";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
     if (!atom)
         return false;
     const xcb_atom_t selection = atom->atom;
     std::free(atom);
     if (selection == XCB_ATOM_NONE)
         return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, selection), nullptr);
     const bool runs = owner && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     return runs;

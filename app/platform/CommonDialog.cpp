@@ -44,7 +44,8 @@ QString CommonDialog::ShowOpen(QWidget* parent)
 {
     const QString filter = desktopFilter(Filter);
     if (Flags & OFN_FILEMUSTEXIST)
-        FileName = desktop().openFileName(parent, DialogTitle, startPath(FileName, InitDir), filter);
+        FileName = desktop().openFileName(parent, DialogTitle, startPath(FileName, InitDir),
+                                          filter);
     else
         FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName, InitDir), filter,
                                           Flags & OFN_OVERWRITEPROMPT);

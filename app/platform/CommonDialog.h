@@ -14,9 +14,9 @@ struct CommonDialog {
     static constexpr int OFN_NOREADONLYRETURN = 0x8000;
 
     QString DialogTitle;
-    QString Filter;    // "description | pattern"
-    QString FileName;  // preset before showing, the chosen path afterwards ("" = cancelled)
-    QString InitDir;   // the folder the dialog opens in; empty for the current folder
+    QString Filter;   // "description | pattern"
+    QString FileName; // preset before showing, the chosen path afterwards ("" = cancelled)
+    QString InitDir;  // the folder the dialog opens in; empty for the current folder
     int Flags = 0;
 
     // The open form; without OFN_FILEMUSTEXIST a new name may be typed. The dialog asks

@@ -14,12 +14,6 @@ Desktop& desktop()
     return qtDesktop;
 }
 
-void setDesktop(Desktop* replacement)
-{
-    current = replacement;
-}
+void setDesktop(Desktop* replacement) { current = replacement; }
 
-QString programName()
-{
-    return QStringLiteral("Velmora");
-}
+QString programName() { return QStringLiteral("Velmora"); }

@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QThread>
 
-
 namespace {
 
 QMessageBox::Icon qtIcon(MsgIcon icon)
@@ -53,8 +52,8 @@ MsgAnswer escapeAnswer(MsgButtons buttons)
 MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons buttons,
                                 const QString& title)
 {
-    QMessageBox box(qtIcon(icon), title.isEmpty() ? programName() : title, text,
-                    qtButtons(buttons), QApplication::activeWindow());
+    QMessageBox box(qtIcon(icon), title.isEmpty() ? programName() : title, text, qtButtons(buttons),
+                    QApplication::activeWindow());
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
@@ -64,10 +63,7 @@ MsgAnswer QtDesktop::messageBox(const QString& text, MsgIcon icon, MsgButtons bu
     }
 }
 
-int QtDesktop::showModal(QDialog& dialog)
-{
-    return dialog.exec();
-}
+int QtDesktop::showModal(QDialog& dialog) { return dialog.exec(); }
 
 QString QtDesktop::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& filter)
@@ -78,30 +74,21 @@ QString QtDesktop::openFileName(QWidget* parent, const QString& caption, const Q
 QString QtDesktop::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                 const QString& filter, bool confirmOverwrite)
 {
-    const QFileDialog::Options options =
-        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    const QFileDialog::Options options = confirmOverwrite ? QFileDialog::Options()
+                                                          : QFileDialog::DontConfirmOverwrite;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, options);
 }
 
-void QtDesktop::clipboardClear()
-{
-    QApplication::clipboard()->clear();
-}
+void QtDesktop::clipboardClear() { QApplication::clipboard()->clear(); }
 
-void QtDesktop::clipboardSetText(const QString& text)
-{
-    QApplication::clipboard()->setText(text);
-}
+void QtDesktop::clipboardSetText(const QString& text) { QApplication::clipboard()->setText(text); }
 
 void QtDesktop::clipboardSetSensitiveText(const QString& text)
 {
     QApplication::clipboard()->setMimeData(SensitiveTextMimeData(text));
 }
 
-QString QtDesktop::clipboardText()
-{
-    return QApplication::clipboard()->text();
-}
+QString QtDesktop::clipboardText() { return QApplication::clipboard()->text(); }
 
 void QtDesktop::watchClipboard(QObject* receiver, std::function<void()> handler)
 {
@@ -113,10 +100,7 @@ void QtDesktop::watchClipboard(QObject* receiver, std::function<void()> handler)
                      });
 }
 
-void QtDesktop::processEvents()
-{
-    QApplication::processEvents();
-}
+void QtDesktop::processEvents() { QApplication::processEvents(); }
 
 void QtDesktop::waitMs(int milliseconds)
 {

@@ -14,7 +14,7 @@ struct ShownMessage {
     QString text;
     MsgIcon icon;
     MsgButtons buttons;
-    QString title;  // as passed: empty means the program's name
+    QString title; // as passed: empty means the program's name
 };
 
 struct FileDialogCall {
@@ -22,7 +22,7 @@ struct FileDialogCall {
     QString dir;
     QString filter;
     bool save;
-    bool confirmOverwrite;  // the dialog itself asks before replacing a file
+    bool confirmOverwrite; // the dialog itself asks before replacing a file
 };
 
 class ScriptedDesktop : public Desktop {
@@ -45,9 +45,9 @@ public:
 
     std::vector<ShownMessage> shown;
     std::vector<FileDialogCall> fileDialogs;
-    std::vector<QString> modalShown;  // object names of the windows shown modally
+    std::vector<QString> modalShown; // object names of the windows shown modally
     QString clipboard;
-    bool clipboardSecret = false;  // the clipboard's text was put there as secret
+    bool clipboardSecret = false; // the clipboard's text was put there as secret
     int processEventsCalls = 0;
     int waitedMs = 0;
     bool ended = false;

@@ -110,26 +110,29 @@ QStringList germanGuide()
         QStringLiteral(
             "Velmora führt eine Schlüsselliste mit je einem Schlüssel für jeden Empfänger oder "
             "jede Empfängergruppe, damit Schlüssel nicht für jede Nachricht neu eingegeben werden "
-            "müssen. Die Schaltfläche \"Schlüssel hinzufügen\" fügt der Liste einen Schlüssel hinzu. Ein "
+            "müssen. Die Schaltfläche \"Schlüssel hinzufügen\" fügt der Liste einen Schlüssel "
+            "hinzu. Ein "
             "freiwilliges Datum hält fest, ab wann ein Schlüssel benutzt wird oder wurde; das "
             "hilft, wenn sich der Schlüssel eines Empfängers ändert."),
         QStringLiteral(
             "Die Schlüsselliste selbst muss verschlüsselt aufbewahrt werden. Die Schaltfläche "
-            "\"Schlüssel verschlüsseln und speichern\" verschlüsselt sie mit einem Hauptschlüssel und speichert sie in der "
+            "\"Schlüssel verschlüsseln und speichern\" verschlüsselt sie mit einem Hauptschlüssel "
+            "und speichert sie in der "
             "Schlüsseldatei. Velmora speichert den Hauptschlüssel nie: Sie müssen ihn sich merken "
-            "(oder aufschreiben und sicher verwahren). \"Schlüssel holen und entschlüsseln\" entschlüsselt die Schlüsselliste "
+            "(oder aufschreiben und sicher verwahren). \"Schlüssel holen und entschlüsseln\" "
+            "entschlüsselt die Schlüsselliste "
             "nur mit diesem Hauptschlüssel. So müssen Sie sich nur einen einzigen Schlüssel "
             "merken."),
-        QStringLiteral(
-            "Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Die "
-            "README-Datei (%1) sagt mehr über die Schlüsseldatei und ihren Ort.")
+        QStringLiteral("Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Die "
+                       "README-Datei (%1) sagt mehr über die Schlüsseldatei und ihren Ort.")
             .arg(InstalledReadmePath()),
-        QStringLiteral(
-            "Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"Zu sendende Nachricht verschlüsseln\"."),
-        QStringLiteral(
-            "Eine Nachricht besteht aus einem Textteil und bis zu drei angehängten Dateien, die Sie "
-            "mit den Schaltflächen \"Datei anhängen\" wählen. Um mehr als drei Dateien zu senden, packen Sie "
-            "sie in eine Archivdatei und hängen diese an."),
+        QStringLiteral("Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"Zu "
+                       "sendende Nachricht verschlüsseln\"."),
+        QStringLiteral("Eine Nachricht besteht aus einem Textteil und bis zu drei angehängten "
+                       "Dateien, die Sie "
+                       "mit den Schaltflächen \"Datei anhängen\" wählen. Um mehr als drei Dateien "
+                       "zu senden, packen Sie "
+                       "sie in eine Archivdatei und hängen diese an."),
         QStringLiteral(
             "Der Text muss im Textfenster stehen. Es gibt drei Wege, ihn dorthin zu bringen: Sie "
             "tippen ihn ein; Sie laden ihn aus einer reinen Textdatei (keinem Dokument eines "
@@ -137,7 +140,8 @@ QStringList germanGuide()
             "fügen ihn mit Strg-V oder der Schaltfläche \"Aus Zwischenablage kopieren\" ein."),
         QStringLiteral(
             "Wählen Sie dann einen Schlüssel in der Schlüsselliste (oder fügen Sie einen hinzu) "
-            "und drücken Sie \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage kopieren\"."),
+            "und drücken Sie \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
+            "Zwischenablage kopieren\"."),
         QStringLiteral(
             "Ein Hinweisfenster bestätigt, dass die verschlüsselte Nachricht in der "
             "Zwischenablage liegt. Fügen Sie sie in das Nachrichtenfenster Ihres "
@@ -148,7 +152,8 @@ QStringList germanGuide()
         QStringLiteral(
             "Um eine Nachricht zu entschlüsseln, kopieren Sie die erhaltene E-Mail in die "
             "Zwischenablage. Der verschlüsselte Teil muss nicht herausgelöst werden: Anderer Text "
-            "darf ihn umgeben. Ein Klick auf den Text \"Zwischenablage enthält ...\" zeigt die Größe der Daten in "
+            "darf ihn umgeben. Ein Klick auf den Text \"Zwischenablage enthält ...\" zeigt die "
+            "Größe der Daten in "
             "der Zwischenablage; die Zwischenablage selbst zeigt die Zwischenablage-Anzeige Ihres "
             "Desktops. Die verschlüsselten Zeilen werden auch gefunden, wenn ein E-Mail-Programm "
             "sie beim Antworten oder Weiterleiten zitiert (\"> \") oder eingerückt hat."),
@@ -156,13 +161,15 @@ QStringList germanGuide()
             "Hinweis: Fügen Sie die verschlüsselte Nachricht nicht in das Textfenster ein. Velmora "
             "entschlüsselt, was in der Zwischenablage steht, nicht, was im Textfenster steht."),
         QStringLiteral(
-            "Wählen Sie \"Nachricht in der Zwischenablage entschlüsseln\", wählen Sie den Schlüssel in der Schlüsselliste (oder fügen Sie ihn "
-            "hinzu) und drücken Sie \"Nachricht aus der Zwischenablage kopieren und mit aktuellem Schlüssel entschlüsseln\". Mit dem richtigen Schlüssel erscheint der Text im "
-            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche \"Datei speichern\" "
+            "Wählen Sie \"Nachricht in der Zwischenablage entschlüsseln\", wählen Sie den "
+            "Schlüssel in der Schlüsselliste (oder fügen Sie ihn "
+            "hinzu) und drücken Sie \"Nachricht aus der Zwischenablage kopieren und mit aktuellem "
+            "Schlüssel entschlüsseln\". Mit dem richtigen Schlüssel erscheint der Text im "
+            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche \"Datei "
+            "speichern\" "
             "speichert jede Datei unter beliebigem Namen in einem beliebigen Ordner."),
-        QStringLiteral(
-            "Mit einem falschen Schlüssel erhalten Sie nur eine Fehlermeldung, und das "
-            "Textfenster bleibt leer."),
+        QStringLiteral("Mit einem falschen Schlüssel erhalten Sie nur eine Fehlermeldung, und das "
+                       "Textfenster bleibt leer."),
         QStringLiteral(
             "Tastatur: Strg+Eingabe führt den Hauptbefehl der gezeigten Betriebsart aus, "
             "\"Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage "
@@ -193,10 +200,7 @@ QStringList germanGuide()
 
 } // namespace
 
-QString InstalledReadmePath()
-{
-    return QStringLiteral(VMR_INSTALL_DOCDIR "/README.md");
-}
+QString InstalledReadmePath() { return QStringLiteral(VMR_INSTALL_DOCDIR "/README.md"); }
 
 QStringList HelpParagraphs(int languageIndex)
 {

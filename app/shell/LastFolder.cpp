@@ -1,8 +1,8 @@
 #include "shell/LastFolder.h"
 
+#include "support/Registry.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
-#include "support/Registry.h"
 
 #include <QFileInfo>
 

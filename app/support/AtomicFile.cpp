@@ -91,7 +91,8 @@ QString writeFileAtomically(const QString& path, const QByteArray& data, NewFile
     }
 
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    QByteArray tempName = folder + "/." + QFile::encodeName(QFileInfo(target).fileName()) + ".XXXXXX";
+    QByteArray tempName = folder + "/." + QFile::encodeName(QFileInfo(target).fileName())
+                          + ".XXXXXX";
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0)
         return systemText(errno);

@@ -6,10 +6,9 @@ namespace {
 
 // Characters of bytes 0x80-0x9F; every other byte is its own Latin-1 code point.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char16_t charOfByte(unsigned char b)
@@ -95,9 +94,11 @@ QString upperCp1252(const QString& text)
 
 QString CharacterForMessage(const QString& text, qsizetype index)
 {
-    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+    if (text[index].isHighSurrogate() && index + 1 < text.size()
+        && text[index + 1].isLowSurrogate())
         return text.mid(index, 2);
     if (text[index].unicode() < 32)
-        return QStringLiteral("U+") + QString::number(text[index].unicode(), 16).toUpper().rightJustified(4, u'0');
+        return QStringLiteral("U+")
+               + QString::number(text[index].unicode(), 16).toUpper().rightJustified(4, u'0');
     return text.mid(index, 1);
 }

@@ -9,11 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <utility>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -64,8 +64,8 @@ FileRead readWhole(const QString& path)
 bool FileExists(const QString& path)
 {
     struct stat st {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-           !S_ISDIR(st.st_mode);
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0
+           && !S_ISDIR(st.st_mode);
 }
 
 QString ReadTextFile(const QString& path, QString* errorText)

@@ -43,12 +43,9 @@ QString GetSpecialFolderPath(int32_t csidl)
 {
     switch (csidl) {
     case CSIDL_APPDATA:
-    case CSIDL_LOCAL_APPDATA:
-        return xdgFolder("XDG_DATA_HOME", ".local/share");
-    case CSIDL_PROFILE:
-        return homePath();
-    default:
-        return {};
+    case CSIDL_LOCAL_APPDATA: return xdgFolder("XDG_DATA_HOME", ".local/share");
+    case CSIDL_PROFILE: return homePath();
+    default: return {};
     }
 }
 

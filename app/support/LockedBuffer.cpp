@@ -41,8 +41,7 @@ LockedBuffer::LockedBuffer(size_t bytes)
 LockedBuffer::LockedBuffer(LockedBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
       locked_(std::exchange(other.locked_, false))
-{
-}
+{}
 
 LockedBuffer& LockedBuffer::operator=(LockedBuffer&& other) noexcept
 {

@@ -126,8 +126,8 @@ QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QStri
     if (existed && !S_ISREG(st.st_mode))
         code = EISDIR;
     if (code != 0)
-        return QString::number(code) + " " + inLanguage(kUnableToCreate, languageIndex) + "  " +
-               systemText(code);
+        return QString::number(code) + " " + inLanguage(kUnableToCreate, languageIndex) + "  "
+               + systemText(code);
 
     const QString report = inLanguage(existed ? kKeyExists : kNewKey, languageIndex);
     QStringList lines;

@@ -15,7 +15,8 @@ public:
     SecretText() = default;
     explicit SecretText(QStringView text) { assign(text); }
     SecretText(SecretText&& other) noexcept
-        : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
+        : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0))
+    {}
     SecretText& operator=(SecretText&& other) noexcept
     {
         buffer_ = std::move(other.buffer_); // our old value is wiped as it goes
@@ -43,14 +44,23 @@ public:
     operator QStringView() const { return view(); }
     // A QString over this very buffer, for calls that only read it while this value
     // lives unchanged. Never keep or change it: a change would copy the secret out.
-    QString borrowed() const { return QString::fromRawData(reinterpret_cast<const QChar*>(chars()), size_); }
+    QString borrowed() const
+    {
+        return QString::fromRawData(reinterpret_cast<const QChar*>(chars()), size_);
+    }
 
     // Whether the value is kept out of swap.
     bool locked() const { return buffer_.locked(); }
 
     friend bool operator==(const SecretText& a, QStringView b) { return a.view() == b; }
-    friend bool operator==(const SecretText& a, const QString& b) { return a.view() == QStringView(b); }
-    friend bool operator==(const SecretText& a, const SecretText& b) { return a.view() == b.view(); }
+    friend bool operator==(const SecretText& a, const QString& b)
+    {
+        return a.view() == QStringView(b);
+    }
+    friend bool operator==(const SecretText& a, const SecretText& b)
+    {
+        return a.view() == b.view();
+    }
 
 private:
     char16_t* chars() const { return static_cast<char16_t*>(buffer_.data()); }

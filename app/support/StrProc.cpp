@@ -21,7 +21,7 @@ QString WithoutMnemonic(const QString& caption)
     out.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;  // the marked letter, or the second "&" of "&&"
+            ++i; // the marked letter, or the second "&" of "&&"
         out += caption[i];
     }
     return out;

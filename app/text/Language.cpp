@@ -1,7 +1,7 @@
 #include "text/Language.h"
 
-#include "text/ProgramText.h"
 #include "support/Registry.h"
+#include "text/ProgramText.h"
 
 QString SettingsKeyPath;
 

@@ -26,7 +26,7 @@ namespace {
 
 struct StartupCompletedSource {
     std::function<bool()> ask;
-    bool owned = false;           // ask lives in owner
+    bool owned = false; // ask lives in owner
     QPointer<const QObject> owner;
 };
 
@@ -52,7 +52,7 @@ QString atLine(const char* what, int32_t line)
     return QString::fromLatin1(what) + QLatin1Char(' ') + QString::number(line) + QLatin1Char('.');
 }
 
-}  // namespace
+} // namespace
 
 QString ProgramTextLoadMessage(int32_t r, const QString& path)
 {
@@ -70,7 +70,8 @@ QString ProgramTextLoadMessage(int32_t r, const QString& path)
     // 64-bit arithmetic: the line of a duplicate is unbounded, down to INT32_MIN.
     const long long code = r;
     if (code < -1500)
-        return atLine("Duplicate in program text at line", static_cast<int32_t>(std::llabs(code + 1500)));
+        return atLine("Duplicate in program text at line",
+                      static_cast<int32_t>(std::llabs(code + 1500)));
     if (code <= -1001)
         return atLine("String too long at line", static_cast<int32_t>(std::llabs(code + 1000)));
     if (code <= -501)

@@ -8,7 +8,7 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 struct UserMessage {
-    QString text;              // empty: there is nothing to show
+    QString text; // empty: there is nothing to show
     MsgIcon icon = MsgIcon::None;
-    QString title;             // empty: the program's name
+    QString title; // empty: the program's name
 };

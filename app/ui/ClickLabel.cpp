@@ -12,7 +12,8 @@ namespace {
 // A pressable label reads as a button whose name is the label's text.
 class PressableLabelAccessible : public QAccessibleWidget {
 public:
-    explicit PressableLabelAccessible(ClickLabel* label) : QAccessibleWidget(label, QAccessible::Button)
+    explicit PressableLabelAccessible(ClickLabel* label)
+        : QAccessibleWidget(label, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked()"));
     }
@@ -83,8 +84,8 @@ void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event)
 void ClickLabel::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (pressable_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (pressable_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         press();
         event->accept();
         return;

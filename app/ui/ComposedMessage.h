@@ -11,8 +11,8 @@ class frmMain;
 
 struct ComposedMessage {
     bool encrypt = true;
-    std::array<QString, 2> text;                       // [mode]
-    std::array<std::array<QString, 2>, 3> fileNames;  // [slot][mode]
+    std::array<QString, 2> text;                     // [mode]
+    std::array<std::array<QString, 2>, 3> fileNames; // [slot][mode]
     std::array<std::array<QString, 2>, 3> sizeCaptions;
     std::array<bool, 3> saved{};
     std::array<QByteArray, 4> receivedFiles;

@@ -30,7 +30,9 @@ bool isTypedText(const QKeyEvent* key)
 // concealed key is never spoken.
 class KeyEntryBoxAccessible : public QAccessibleWidget {
 public:
-    explicit KeyEntryBoxAccessible(KeyEntryBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit KeyEntryBoxAccessible(KeyEntryBox* box)
+        : QAccessibleWidget(box, QAccessible::EditableText)
+    {}
 
     QAccessible::State state() const override
     {
@@ -62,7 +64,8 @@ QAccessibleInterface* keyEntryBoxAccessible(const QString& className, QObject* o
 
 KeyEntryBox::KeyEntryBox(QWidget* parent) : QWidget(parent)
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(keyEntryBoxAccessible), true);
+    static const bool accessibleInstalled = (QAccessible::installFactory(keyEntryBoxAccessible),
+                                             true);
     Q_UNUSED(accessibleInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled); // composed characters arrive as commits
@@ -126,7 +129,8 @@ QVariant KeyEntryBox::inputMethodQuery(Qt::InputMethodQuery query) const
     switch (query) {
     case Qt::ImEnabled: return true;
     case Qt::ImHints:
-        return int(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        return int(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                   | Qt::ImhNoAutoUppercase);
     case Qt::ImCursorRectangle: {
         const QFontMetrics fm(font());
         const int x = textLeft() + fm.horizontalAdvance(displayText(), int(cursor_));
@@ -155,11 +159,13 @@ bool KeyEntryBox::handlesKey(const QKeyEvent* key) const
         if (key->matches(k))
             return true;
     switch (key->key()) {
-    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Home: case Qt::Key_End:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
     }
 }
 
@@ -189,7 +195,8 @@ void KeyEntryBox::keyPressEvent(QKeyEvent* key)
     } else if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
         const bool collapse = !select && cursor_ != anchor_;
         const qsizetype step = key->key() == Qt::Key_Left ? -1 : 1;
-        const qsizetype to = collapse ? (step < 0 ? std::min(cursor_, anchor_) : std::max(cursor_, anchor_))
+        const qsizetype to = collapse ? (step < 0 ? std::min(cursor_, anchor_)
+                                                  : std::max(cursor_, anchor_))
                                       : std::clamp<qsizetype>(cursor_ + step, 0, text_.size());
         moveCursor(to, select);
     } else if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) {
@@ -241,17 +248,17 @@ void KeyEntryBox::moveCursor(qsizetype pos, bool select)
     update();
 }
 
-int KeyEntryBox::textLeft() const
-{
-    return TextMargin + 1;
-}
+int KeyEntryBox::textLeft() const { return TextMargin + 1; }
 
 qsizetype KeyEntryBox::positionAt(int x) const
 {
     const QFontMetrics fm(font());
     const QString shown = displayText();
     for (qsizetype i = 0; i < text_.size(); ++i) {
-        const int mid = textLeft() + (fm.horizontalAdvance(shown, int(i)) + fm.horizontalAdvance(shown, int(i + 1))) / 2;
+        const int mid = textLeft()
+                        + (fm.horizontalAdvance(shown, int(i))
+                           + fm.horizontalAdvance(shown, int(i + 1)))
+                              / 2;
         if (x < mid)
             return i;
     }
@@ -296,7 +303,8 @@ void KeyEntryBox::paintEvent(QPaintEvent*)
     p.setClipRect(rect().adjusted(TextMargin, 0, -TextMargin, 0));
     if (cursor_ != anchor_) {
         const qsizetype from = std::min(cursor_, anchor_), to = std::max(cursor_, anchor_);
-        p.fillRect(QRect(QPoint(xOf(from), baseline - fm.ascent()), QPoint(xOf(to) - 1, baseline + fm.descent())),
+        p.fillRect(QRect(QPoint(xOf(from), baseline - fm.ascent()),
+                         QPoint(xOf(to) - 1, baseline + fm.descent())),
                    palette().highlight());
     }
     p.setPen(palette().text().color());

@@ -3,8 +3,8 @@
 #include "crypt/MessageBuffers.h"
 #include "platform/Desktop.h"
 #include "text/ProgramText.h"
-#include "ui/frmMain.h"
 #include "ui/MessageTextEdit.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -123,8 +123,7 @@ bool MainWindowInput::windowEvent(QEvent* event)
         AttachDropped(files);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -156,7 +155,6 @@ bool MainWindowInput::slotEvent(int slot, QEvent* event)
         dragOutOfSlot(slot);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -2,20 +2,21 @@
 
 #include "platform/Twips.h"
 #include "shell/HelpText.h"
-#include "text/ProgramText.h"
 #include "support/StrProc.h"
+#include "text/ProgramText.h"
 #include "ui/TextboxText.h"
 #include "ui/frmMain.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-frmHelp::frmHelp(frmMain* main) : QDialog(main), MinimumWidth(3000), MinimumHeight(3000), main_(main)
+frmHelp::frmHelp(frmMain* main)
+    : QDialog(main), MinimumWidth(3000), MinimumHeight(3000), main_(main)
 {
     setObjectName(QStringLiteral("frmHelp"));
     // A window of its own: modeless, resizable and minimisable.
-    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
     setModal(false);
     helpText_ = {HelpGuide(LanguageEnglish), HelpGuide(LanguageGerman)};
 
@@ -51,8 +52,8 @@ void frmHelp::Form_Activate()
         return;
     // The first time, just inside the main window.
     const QRect m = main_->geometry();
-    setGeometry(m.x() + twipsToPixels(200), m.y() + twipsToPixels(480), m.width() - twipsToPixels(400),
-                m.height() - twipsToPixels(680));
+    setGeometry(m.x() + twipsToPixels(200), m.y() + twipsToPixels(480),
+                m.width() - twipsToPixels(400), m.height() - twipsToPixels(680));
     placed = true;
 }
 

@@ -21,8 +21,8 @@ public:
     void SetHelpScreen();
     void cmdClose_Click();
 
-    int MinimumWidth;   // twips
-    int MinimumHeight;  // twips
+    int MinimumWidth;  // twips
+    int MinimumHeight; // twips
     bool placed = false;
 
 protected:

@@ -1,11 +1,11 @@
 #include "ui/frmKeyDetails.h"
 
 #include "keys/KeyListEntry.h"
-#include "ui/frmKeyFrom.h"
 #include "platform/Twips.h"
-#include "text/ProgramText.h"
-#include "ui/frmMain.h"
 #include "support/DatePr2.h"
+#include "text/ProgramText.h"
+#include "ui/frmKeyFrom.h"
+#include "ui/frmMain.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ constexpr int CaptionWidth = 5600;
 constexpr int ValueWidth = 5200;
 constexpr int RowHeight = 400;
 constexpr int Margin = 120;
-}
+} // namespace
 
 frmKeyDetails::frmKeyDetails(QWidget* parent) : QDialog(parent)
 {
@@ -65,13 +65,15 @@ void frmKeyDetails::layOut()
     for (auto* pair : {&lblTarget, &lblDate, &lblKey, &lblNumChars, &lblChecksum, &lblKeyAddedOn}) {
         QLabel* caption = (*pair)[0];
         QLabel* value = (*pair)[1];
-        const int height = std::max({twipsToPixels(RowHeight), caption->heightForWidth(captionWidth),
+        const int height = std::max({twipsToPixels(RowHeight),
+                                     caption->heightForWidth(captionWidth),
                                      value->heightForWidth(valueWidth)});
         caption->setGeometry(captionLeft, top, captionWidth, height);
         value->setGeometry(valueLeft, top, valueWidth, height);
         top += height;
     }
-    cmdClose->setGeometry(captionLeft, top + twipsToPixels(120), std::max(twipsToPixels(1400), cmdClose->sizeHint().width()),
+    cmdClose->setGeometry(captionLeft, top + twipsToPixels(120),
+                          std::max(twipsToPixels(1400), cmdClose->sizeHint().width()),
                           twipsToPixels(400));
     resize(twipsToPixels(11300), top + twipsToPixels(Margin + 700));
 }

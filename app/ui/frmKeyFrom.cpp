@@ -1,8 +1,8 @@
 #include "ui/frmKeyFrom.h"
 
-#include "ui/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
+#include "ui/frmKeyboardWithDisplay.h"
 #include "ui/frmMain.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 namespace {
 constexpr int DialogOffsetMasterKey = 3725;
 constexpr int DialogOffsetAddKey = 1450;
-}
+} // namespace
 
 frmKeyFrom& keyFrom()
 {
@@ -44,7 +44,9 @@ void frmKeyFrom::KeyboardWithDisplay()
         const bool master = dialog.blnEncryptingKeyList || dialog.blnDecryptingKeyList;
         const QRect frame = main->frameGeometry();
         dialog.resize(frame.width(), dialog.height());
-        dialog.move(frame.left(), frame.top() + twipsToPixels(master ? DialogOffsetMasterKey : DialogOffsetAddKey));
+        dialog.move(frame.left(),
+                    frame.top()
+                        + twipsToPixels(master ? DialogOffsetMasterKey : DialogOffsetAddKey));
     }
     desktop().showModal(dialog);
 }

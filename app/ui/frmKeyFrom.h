@@ -19,7 +19,10 @@ public:
     // when there is none. Storing under any other key asks for the key twice.
     KeyDigest MasterKeyInUseDigest;
 
-    bool KeyIsAdmissible(QStringView strKey) const { return ::KeyIsAdmissible(strKey, intMinKeyLength); }
+    bool KeyIsAdmissible(QStringView strKey) const
+    {
+        return ::KeyIsAdmissible(strKey, intMinKeyLength);
+    }
     static SecretText ReducedKey(QStringView s) { return ::ReducedKey(s); }
     static SecretText ExtendedReducedKey(QStringView s) { return ::ExtendedReducedKey(s); }
     int16_t KeyChecksum(QStringView strReducedKey);

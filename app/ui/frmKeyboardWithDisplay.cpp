@@ -1,14 +1,14 @@
 #include "ui/frmKeyboardWithDisplay.h"
 
-#include "ui/KeyEntryBox.h"
 #include "keys/KeyListEntry.h"
-#include "support/Wipe.h"
-#include "ui/frmKeyFrom.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "text/ProgramText.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
+#include "support/Wipe.h"
+#include "text/ProgramText.h"
+#include "ui/KeyEntryBox.h"
+#include "ui/frmKeyFrom.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -26,10 +26,7 @@ constexpr int FrameTopMasterKeyMode = 900;
 constexpr int FrameHeight = 1900;
 
 // "&", « and » would break the entry text apart; they are never accepted as typed.
-bool isRefusedCharacter(QChar c)
-{
-    return c == u'&' || c == OpenDateMark || c == CloseDateMark;
-}
+bool isRefusedCharacter(QChar c) { return c == u'&' || c == OpenDateMark || c == CloseDateMark; }
 
 template <class W>
 W* named(W* widget, const char* name)
@@ -62,15 +59,23 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
 {
     setObjectName("frmKeyboardWithDisplay");
     setWindowTitle("Add encryption key");
-    lblTarget = named(new QLabel("Email address or name that this key is to be used with:", this), "lblTarget");
+    lblTarget = named(new QLabel("Email address or name that this key is to be used with:", this),
+                      "lblTarget");
     txbTarget = named(new QLineEdit(this), "txbTarget");
     lblDate = named(new QLabel("Date of first use of this key:", this), "lblDate");
     txbDate = named(new QLineEdit(this), "txbDate");
     fraAddThisKey = named(new QFrame(this), "fraAddThisKey");
-    lblEntertheKey = named(new QLabel("Enter the encryption key (16-64 characters, spaces ignored, case not significant):", fraAddThisKey), "lblEntertheKey");
+    lblEntertheKey = named(
+        new QLabel(
+            "Enter the encryption key (16-64 characters, spaces ignored, case not significant):",
+            fraAddThisKey),
+        "lblEntertheKey");
     txbKey = named(new KeyEntryBox(fraAddThisKey), "txbKey");
-    chkConcealChars = named(new QCheckBox("Conceal characters typed", fraAddThisKey), "chkConcealChars");
-    chkEraseKey = named(new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey), "chkEraseKey");
+    chkConcealChars = named(new QCheckBox("Conceal characters typed", fraAddThisKey),
+                            "chkConcealChars");
+    chkEraseKey = named(
+        new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey),
+        "chkEraseKey");
     lblChecksumIs = named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs");
     lblUseThisKey = named(new QLabel("Add this key?", fraAddThisKey), "lblUseThisKey");
     cmdYes = named(new QPushButton("Yes", fraAddThisKey), "cmdYes");
@@ -90,9 +95,11 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     lblEntertheKey->setWordWrap(true);
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->setAutoDefault(false);
-    cmdYes->setDefault(true); // Enter confirms an admissible key; while Yes is hidden it does nothing
+    cmdYes->setDefault(
+        true); // Enter confirms an admissible key; while Yes is hidden it does nothing
 
-    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate), static_cast<QWidget*>(txbKey)})
+    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate),
+                         static_cast<QWidget*>(txbKey)})
         box->installEventFilter(this);
 
     connect(txbKey, &KeyEntryBox::textChanged, this, [this] { txbKey_Change(); });
@@ -133,7 +140,9 @@ void frmKeyboardWithDisplay::Form_Activate()
     // The master key is never shown in clear unless the user asks for it here and now.
     chkConcealChars->setChecked(masterKeyMode() || ConcealAddModeKey);
     chkConcealChars_Click();
-    auto withAnd = [](QString caption) { return caption.replace(QStringLiteral("&&"), GetText(99)); };
+    auto withAnd = [](QString caption) {
+        return caption.replace(QStringLiteral("&&"), GetText(99));
+    };
 
     const bool master = masterKeyMode();
     if (!master) {
@@ -235,7 +244,7 @@ bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
     if (masterKeyMode())
         return true;
     return boxHoldsUsableCharacters(txbTarget, txbTarget->text())
-        && boxHoldsUsableCharacters(txbDate, txbDate->text());
+           && boxHoldsUsableCharacters(txbDate, txbDate->text());
 }
 
 bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QString& text)
@@ -250,8 +259,8 @@ bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QStrin
         if (text[i].unicode() < 32)
             bad = i; // a tab or line break would split the keyfile's records
     if (bad >= 0) {
-        desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)),
-                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)), MsgIcon::Exclamation,
+                             MsgButtons::Ok, GetText(51));
         box->setFocus();
         return false;
     }

@@ -34,7 +34,7 @@ public:
     bool blnUseThisKey = false;
     bool blnEncryptingKeyList = false;
     bool blnDecryptingKeyList = false;
-    bool blnRepeatingMasterKey = false;  // store mode, asking the key a second time
+    bool blnRepeatingMasterKey = false; // store mode, asking the key a second time
     // The conceal choice for correspondents' keys; the master key always starts concealed.
     bool ConcealAddModeKey = false;
     QChar ConcealCharacter = u'*';

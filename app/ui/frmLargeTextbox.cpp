@@ -2,11 +2,11 @@
 
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "text/ProgramText.h"
 #include "support/StrProc.h"
+#include "text/ProgramText.h"
+#include "ui/MessageTextEdit.h"
 #include "ui/TextboxText.h"
 #include "ui/frmMain.h"
-#include "ui/MessageTextEdit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr int MinimumWidth = 9000;   // twips
-constexpr int MinimumHeight = 2000;  // twips
+constexpr int MinimumWidth = 9000;  // twips
+constexpr int MinimumHeight = 2000; // twips
 
 } // namespace
 
 frmLargeTextbox::frmLargeTextbox(frmMain* main) : QDialog(main), main_(main)
 {
     setObjectName(QStringLiteral("frmLargeTextbox"));
-    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint);
     setWindowTitle(main->windowTitle());
     txbText = new MessageTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
@@ -40,7 +40,8 @@ frmLargeTextbox::frmLargeTextbox(frmMain* main) : QDialog(main), main_(main)
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     setMinimumSize(twipsToPixels(MinimumWidth), twipsToPixels(MinimumHeight));
 
-    connect(cmdCopyToClipboard, &QPushButton::clicked, this, [this] { cmdCopyToClipboard_Click(); });
+    connect(cmdCopyToClipboard, &QPushButton::clicked, this,
+            [this] { cmdCopyToClipboard_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     // The caption follows the selection, however it was made.
     connect(txbText, &QPlainTextEdit::selectionChanged, this, [this] { UpdateCopyButton(); });
@@ -60,7 +61,8 @@ void frmLargeTextbox::cmdCopyToClipboard_Click()
     QTextCursor cursor = txbText->textCursor();
     desktop().clipboardClear();
     if (cursor.hasSelection())
-        desktop().clipboardSetSensitiveText(WithCrLf(cursor.selection().toRawText()
+        desktop().clipboardSetSensitiveText(WithCrLf(cursor.selection()
+                                                         .toRawText()
                                                          .replace(QChar::ParagraphSeparator, u'\n')
                                                          .replace(QChar::LineSeparator, u'\n')));
     else
@@ -83,10 +85,7 @@ void frmLargeTextbox::cmdClose_Click()
     hide();
 }
 
-void frmLargeTextbox::reject()
-{
-    cmdClose_Click();
-}
+void frmLargeTextbox::reject() { cmdClose_Click(); }
 
 void frmLargeTextbox::closeEvent(QCloseEvent* event)
 {
@@ -135,5 +134,6 @@ void frmLargeTextbox::layoutControls()
     cmdCopyToClipboard->setGeometry(twipsToPixels(300), buttonsTop, cmdCopyToClipboard->width(),
                                     buttonHeight);
     const int closeWidth = qMax(cmdClose->sizeHint().width(), twipsToPixels(1500));
-    cmdClose->setGeometry(w - closeWidth - twipsToPixels(400), buttonsTop, closeWidth, buttonHeight);
+    cmdClose->setGeometry(w - closeWidth - twipsToPixels(400), buttonsTop, closeWidth,
+                          buttonHeight);
 }

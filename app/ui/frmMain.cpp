@@ -6,10 +6,10 @@
 #include "outside/Vmr.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
-#include "ui/frmHelp.h"
-#include "ui/frmLargeTextbox.h"
 #include "ui/MainWindowInput.h"
 #include "ui/MessageTextEdit.h"
+#include "ui/frmHelp.h"
+#include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -46,10 +46,7 @@ W* element(W* widget, const char* name, int index)
 
 } // namespace
 
-frmMain* mainWindow()
-{
-    return theMainWindow;
-}
+frmMain* mainWindow() { return theMainWindow; }
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent)
 {
@@ -101,7 +98,7 @@ void frmMain::buildControls()
     modeRow->addWidget(modeArea, 1);
     lblLanguage = named(new ClickLabel(this), "lblLanguage");
     cboLanguage = named(new QComboBox(this), "cboLanguage");
-    lblLanguage->setBuddy(cboLanguage);  // its Alt letter opens the box
+    lblLanguage->setBuddy(cboLanguage); // its Alt letter opens the box
     cboLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblLanguage->setBuddy(cboLanguage);
     modeRow->addWidget(lblLanguage);
@@ -178,8 +175,8 @@ void frmMain::buildControls()
     cmdDeleteKeyShown = named(new QPushButton(this), "cmdDeleteKeyShown");
     cmdUndoLastDeletion = named(new QPushButton(this), "cmdUndoLastDeletion");
     cmdKeylistHideShow = named(new QPushButton(this), "cmdKeylistHideShow");
-    for (QPushButton* b : {cmdAddKey, cmdKeyDetails, cmdDeleteKeyShown, cmdUndoLastDeletion,
-                           cmdKeylistHideShow})
+    for (QPushButton* b :
+         {cmdAddKey, cmdKeyDetails, cmdDeleteKeyShown, cmdUndoLastDeletion, cmdKeylistHideShow})
         keyRow1->addWidget(b);
     outer->addLayout(keyRow1);
     auto* keyRow2 = new QHBoxLayout;
@@ -211,33 +208,49 @@ void frmMain::connectHandlers()
 {
     // The clipboard label stays true whoever changes the clipboard.
     desktop().watchClipboard(this, [this] { UpdateClipboardLabel(); });
-    connect(optEncrypt, &QRadioButton::toggled, this, [this](bool on) { if (on) optEncrypt_Click(); });
-    connect(optDecrypt, &QRadioButton::toggled, this, [this](bool on) { if (on) optDecrypt_Click(); });
+    connect(optEncrypt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optEncrypt_Click();
+    });
+    connect(optDecrypt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optDecrypt_Click();
+    });
     connect(cmdEncryptMessage, &QPushButton::clicked, this, [this] { cmdEncryptMessage_Click(); });
     connect(cmdDecryptMessage, &QPushButton::clicked, this, [this] { cmdDecryptMessage_Click(); });
     for (int i = 0; i < 3; ++i) {
-        connect(cmdAppendSaveFile[i], &QPushButton::clicked, this, [this, i] { cmdAppendSaveFile_Click(i); });
+        connect(cmdAppendSaveFile[i], &QPushButton::clicked, this,
+                [this, i] { cmdAppendSaveFile_Click(i); });
         connect(cmdClearFile[i], &QPushButton::clicked, this, [this, i] { cmdClearFile_Click(i); });
     }
-    connect(cmdCopyFromClipboard, &QPushButton::clicked, this, [this] { cmdCopyFromClipboard_Click(); });
+    connect(cmdCopyFromClipboard, &QPushButton::clicked, this,
+            [this] { cmdCopyFromClipboard_Click(); });
     connect(lblClipboard, &ClickLabel::clicked, this, [this] { lblClipboard_Click(); });
     connect(lblTextbox, &ClickLabel::clicked, this, [this] { lblTextbox_Click(); });
 
-    connect(cmdEncryptStoredKeys, &QPushButton::clicked, this, [this] { cmdEncryptStoredKeys_Click(); });
-    connect(cmdDecryptStoredKeys, &QPushButton::clicked, this, [this] { cmdDecryptStoredKeys_Click(); });
+    connect(cmdEncryptStoredKeys, &QPushButton::clicked, this,
+            [this] { cmdEncryptStoredKeys_Click(); });
+    connect(cmdDecryptStoredKeys, &QPushButton::clicked, this,
+            [this] { cmdDecryptStoredKeys_Click(); });
     connect(cmdAddKey, &QPushButton::clicked, this, [this] { cmdAddKey_Click(); });
     connect(cmdKeyDetails, &QPushButton::clicked, this, [this] { cmdKeyDetails_Click(); });
     connect(cmdDeleteKeyShown, &QPushButton::clicked, this, [this] { cmdDeleteKeyShown_Click(); });
-    connect(cmdUndoLastDeletion, &QPushButton::clicked, this, [this] { cmdUndoLastDeletion_Click(); });
-    connect(cmdKeylistHideShow, &QPushButton::clicked, this, [this] { cmdKeylistHideShow_Click(); });
-    connect(cmdSpecifyKeyfilePath, &QPushButton::clicked, this, [this] { cmdSpecifyKeyfilePath_Click(); });
+    connect(cmdUndoLastDeletion, &QPushButton::clicked, this,
+            [this] { cmdUndoLastDeletion_Click(); });
+    connect(cmdKeylistHideShow, &QPushButton::clicked, this,
+            [this] { cmdKeylistHideShow_Click(); });
+    connect(cmdSpecifyKeyfilePath, &QPushButton::clicked, this,
+            [this] { cmdSpecifyKeyfilePath_Click(); });
     connect(cboKeys, &QComboBox::activated, this, [this](int) { cboKeys_Click(); });
 
-    connect(cboLanguage, &QComboBox::currentIndexChanged, this, [this](int) { cboLanguage_Click(); });
+    connect(cboLanguage, &QComboBox::currentIndexChanged, this,
+            [this](int) { cboLanguage_Click(); });
     connect(lblLanguage, &ClickLabel::doubleClicked, this, [this] { lblLanguage_DblClick(); });
     connect(cmdClearTextbox, &QPushButton::clicked, this, [this] { cmdClearTextbox_Click(); });
-    connect(cmdLoadSaveTextbox[0], &QPushButton::clicked, this, [this] { cmdLoadSaveTextbox_Click(0); });
-    connect(cmdLoadSaveTextbox[1], &QPushButton::clicked, this, [this] { cmdLoadSaveTextbox_Click(1); });
+    connect(cmdLoadSaveTextbox[0], &QPushButton::clicked, this,
+            [this] { cmdLoadSaveTextbox_Click(0); });
+    connect(cmdLoadSaveTextbox[1], &QPushButton::clicked, this,
+            [this] { cmdLoadSaveTextbox_Click(1); });
     connect(cmdEnlargeTextbox, &QPushButton::clicked, this, [this] { cmdEnlargeTextbox_Click(); });
     connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });

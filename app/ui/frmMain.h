@@ -58,7 +58,7 @@ public:
     QPushButton* cmdEncryptMessage;
     QPushButton* cmdDecryptMessage;
 
-    QComboBox* cboKeys;  // entry text; item data (Qt::UserRole) = added-on day (JDN)
+    QComboBox* cboKeys; // entry text; item data (Qt::UserRole) = added-on day (JDN)
     QPushButton* cmdAddKey;
     QPushButton* cmdKeyDetails;
     QPushButton* cmdDeleteKeyShown;
@@ -68,12 +68,12 @@ public:
     QPushButton* cmdEncryptStoredKeys;
     QPushButton* cmdSpecifyKeyfilePath;
 
-    ClickLabel* lblLanguage;  // double-click toggles the language
-    QComboBox* cboLanguage;   // item data = language index
+    ClickLabel* lblLanguage; // double-click toggles the language
+    QComboBox* cboLanguage;  // item data = language index
     QPushButton* cmdHelp;
     QPushButton* cmdQuit;
 
-    QTimer* Clock;            // 1000 ms status refresh
+    QTimer* Clock; // 1000 ms status refresh
     CommonDialog CommonDialog1;
 
     // ---- state ----
@@ -85,20 +85,20 @@ public:
     bool blnKeyfilePathChanged = false;
     bool blnKeyfilePathShown = false;
     bool blnEncrypt = true;
-    QString strStoredKeysFile;       // full path of the keyfile
-    QString ParametersFilePath;      // full path of vmr.usr
+    QString strStoredKeysFile;  // full path of the keyfile
+    QString ParametersFilePath; // full path of vmr.usr
     int16_t PreviousLanguageIndex = -1;
-    int16_t HiddenKeyIndex = -1;     // the key selected when the keys were hidden
+    int16_t HiddenKeyIndex = -1; // the key selected when the keys were hidden
 
     // Per mode: 0 encrypt, 1 decrypt.
     std::array<QString, 2> SavedText;
-    std::array<std::array<QString, 2>, 3> SlotFileNames;     // [slot][mode]
-    std::array<std::array<QString, 2>, 3> SlotSizeCaptions;  // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotFileNames;    // [slot][mode]
+    std::array<std::array<QString, 2>, 3> SlotSizeCaptions; // [slot][mode]
     QString LastSaveError;
-    QString ClipboardCopy;           // the clipboard text UpdateClipboardLabel last read
-    QString ArmourOnClipboard;       // the armour the last encryption put on the clipboard
+    QString ClipboardCopy;     // the clipboard text UpdateClipboardLabel last read
+    QString ArmourOnClipboard; // the armour the last encryption put on the clipboard
 
-    std::array<bool, 3> SlotSaved{};  // decrypt mode: the slot's file has been saved
+    std::array<bool, 3> SlotSaved{}; // decrypt mode: the slot's file has been saved
     // The strings a message passes through (MessageWorkBuffer, EnvelopeText, ArmouredText,
     // ...), handed to the message codec, the self-test and the keyfile commands.
     MessageBuffers buffers;
@@ -110,7 +110,9 @@ public:
     QString CatalogueFolder;
     // How start-up obtains the work buffer and how the cipher library is taken up and
     // released (replaceable, so failures can be shown).
-    std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) { return QByteArray(n, '\0'); };
+    std::function<QByteArray(qsizetype)> AllocateWorkBuffer = [](qsizetype n) {
+        return QByteArray(n, '\0');
+    };
     std::function<int32_t()> InitCipherLibrary;
     // Binds every function of every outside library; throws OutsideLibraryError.
     std::function<void()> BindOutsideLibraries;
@@ -148,13 +150,14 @@ public:
     void cmdEnlargeTextbox_Click();
     void UpdateTextboxLabel();
     void UpdateClipboardLabel();
-    void ShowErrorMessage(int errorNumber, const QString& errorText, const QString& outOfMemoryText);
+    void ShowErrorMessage(int errorNumber, const QString& errorText,
+                          const QString& outOfMemoryText);
     void Clock_Timer();
     void cmdHelp_Click();
 
     // ---- key commands (frmMain_keys.cpp) ----
-    void cmdEncryptStoredKeys_Click();   // also the store offered by Quit
-    void cmdDecryptStoredKeys_Click();   // also the start-up fetch
+    void cmdEncryptStoredKeys_Click(); // also the store offered by Quit
+    void cmdDecryptStoredKeys_Click(); // also the start-up fetch
     void cmdAddKey_Click();
     void cmdKeyDetails_Click();
     void cmdDeleteKeyShown_Click();
@@ -163,7 +166,9 @@ public:
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();
-    void ClearKeyEntry(bool erase);  // empties the key box and forgets its checksum; erase also forgets the master key
+    void ClearKeyEntry(
+        bool
+            erase); // empties the key box and forgets its checksum; erase also forgets the master key
     // After a store or fetch: the list is what the keyfile holds.
     void KeyListMatchesKeyfile(const std::vector<ListEntry>& entries);
     // Start-up hooks of the key work: reset the key-entry settings (remembered keys,

@@ -4,19 +4,19 @@
 #include "ui/frmMain.h"
 
 #include "keys/CB_Man.h"
-#include "ui/ComboDropDown.h"
-#include "ui/KeyEntryBox.h"
-#include "ui/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
-#include "support/Wipe.h"
-#include "ui/frmKeyFrom.h"
-#include "ui/frmKeyboardWithDisplay.h"
 #include "platform/Desktop.h"
-#include "text/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
+#include "support/Wipe.h"
+#include "text/ProgramText.h"
+#include "ui/ComboDropDown.h"
+#include "ui/KeyEntryBox.h"
+#include "ui/KeyWindows.h"
+#include "ui/frmKeyFrom.h"
+#include "ui/frmKeyboardWithDisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,10 +169,13 @@ void frmMain::cmdEncryptStoredKeys_Click()
     if (!blnKeyfilePathShown)
         cmdSpecifyKeyfilePath_Click();
     if (FileExists(strStoredKeysFile)) {
-        const QString overwrite = GetText(65) + CrLf + strStoredKeysFile + u' ' + GetText(66) + CrLf + CrLf + GetText(67);
-        if (desktop().messageBox(overwrite, MsgIcon::None, MsgButtons::YesNo, title) == MsgAnswer::No)
+        const QString overwrite = GetText(65) + CrLf + strStoredKeysFile + u' ' + GetText(66) + CrLf
+                                  + CrLf + GetText(67);
+        if (desktop().messageBox(overwrite, MsgIcon::None, MsgButtons::YesNo, title)
+            == MsgAnswer::No)
             return;
-        if (desktop().messageBox(GetText(352), MsgIcon::None, MsgButtons::YesNo, title) == MsgAnswer::No)
+        if (desktop().messageBox(GetText(352), MsgIcon::None, MsgButtons::YesNo, title)
+            == MsgAnswer::No)
             return;
     }
 
@@ -188,12 +191,14 @@ void frmMain::cmdEncryptStoredKeys_Click()
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
     int at = -1;
     if (const int bad = firstUnstorableEntry(entries, at); bad >= 0) {
-        desktop().messageBox(GetText(400).arg(CharacterForMessage(entries[size_t(bad)].text, at)) + CrLf + entries[size_t(bad)].text,
+        desktop().messageBox(GetText(400).arg(CharacterForMessage(entries[size_t(bad)].text, at))
+                                 + CrLf + entries[size_t(bad)].text,
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
     QByteArray ciphertext;
-    const int32_t r = EncryptKeyList(buffers.MessageWorkBuffer, entries, prompt.typed.view(), ciphertext);
+    const int32_t r = EncryptKeyList(buffers.MessageWorkBuffer, entries, prompt.typed.view(),
+                                     ciphertext);
     prompt.typed.clear();
     forgetMasterKeyWork(buffers.MessageWorkBuffer);
     if (r < 0) {
@@ -204,10 +209,12 @@ void frmMain::cmdEncryptStoredKeys_Click()
         desktop().messageBox(GetText(80), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
-    desktop().messageBox(countText(qsizetype(entries.size()), 68, 69), MsgIcon::None, MsgButtons::Ok, title);
+    desktop().messageBox(countText(qsizetype(entries.size()), 68, 69), MsgIcon::None,
+                         MsgButtons::Ok, title);
 
     // The old keyfile stays whole until the new one is safely on disk.
-    const QString writeError = writeFileAtomically(strStoredKeysFile, ciphertext, NewFileMode::Private);
+    const QString writeError = writeFileAtomically(strStoredKeysFile, ciphertext,
+                                                   NewFileMode::Private);
     if (!writeError.isEmpty()) {
         desktop().messageBox(writeError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
@@ -221,8 +228,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     if (!blnKeyfilePathShown)
         cmdSpecifyKeyfilePath_Click();
     if (!FileExists(strStoredKeysFile)) {
-        desktop().messageBox(GetText(353) + CrLf + strStoredKeysFile + CrLf + GetText(354), MsgIcon::Information,
-                             MsgButtons::Ok, GetText(355));
+        desktop().messageBox(GetText(353) + CrLf + strStoredKeysFile + CrLf + GetText(354),
+                             MsgIcon::Information, MsgButtons::Ok, GetText(355));
         cmdAddKey->setFocus();
         return;
     }
@@ -230,7 +237,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     rules.keyboard().txbKey->setText(rules.strMasterKeyAsInput.view());
     if (cboKeys->count() > 0) {
         const QString replace = GetText(70) + CrLf + strStoredKeysFile + CrLf + GetText(67);
-        if (desktop().messageBox(replace, MsgIcon::None, MsgButtons::YesNo, titleFrom(cmdDecryptStoredKeys))
+        if (desktop().messageBox(replace, MsgIcon::None, MsgButtons::YesNo,
+                                 titleFrom(cmdDecryptStoredKeys))
             == MsgAnswer::No)
             return;
     }
@@ -247,14 +255,16 @@ void frmMain::cmdDecryptStoredKeys_Click()
     }
     std::vector<ListEntry> entries;
     bool complete = false;
-    const int32_t r = DecryptKeyList(buffers.MessageWorkBuffer, content, prompt.typed.view(), entries, complete);
+    const int32_t r = DecryptKeyList(buffers.MessageWorkBuffer, content, prompt.typed.view(),
+                                     entries, complete);
     forgetMasterKeyWork(buffers.MessageWorkBuffer);
     wipe(content);
     if (r > 0)
         rememberMasterKeyInUse(masterKeyDigest(prompt.typed.view()));
     prompt.typed.clear();
     if (r <= 0) {
-        desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf + GetText(72),
+        desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf
+                                 + GetText(72),
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
@@ -269,8 +279,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     cmdKeylistHideShow->setText(GetText(34));
     ShowKeyCount();
 
-    desktop().messageBox(countText(qsizetype(entries.size()), 73, 74) + CrLf + CrLf + GetText(371), MsgIcon::None,
-                         MsgButtons::Ok, titleFrom(cmdEncryptStoredKeys));
+    desktop().messageBox(countText(qsizetype(entries.size()), 73, 74) + CrLf + CrLf + GetText(371),
+                         MsgIcon::None, MsgButtons::Ok, titleFrom(cmdEncryptStoredKeys));
     // A foreign or damaged list ends at its first incomplete record: say so, rather
     // than let the user store the shortened list over the keyfile unawares.
     if (!complete)
@@ -283,13 +293,16 @@ void frmMain::cmdDecryptStoredKeys_Click()
 void frmMain::ShowKeyCount()
 {
     const int n = cboKeys->count();
-    lblNumKeysSpecified->setText(n == 0 ? GetText(31) : n == 1 ? GetText(32) : InsertCount(GetText(33), n));
+    lblNumKeysSpecified->setText(n == 0   ? GetText(31)
+                                 : n == 1 ? GetText(32)
+                                          : InsertCount(GetText(33), n));
 }
 
 void frmMain::cmdAddKey_Click()
 {
     if (cboKeys->count() == 0 && FileExists(strStoredKeysFile)) {
-        if (desktop().messageBox(GetText(343) + CrLf + GetText(344), MsgIcon::None, MsgButtons::YesNo, GetText(345))
+        if (desktop().messageBox(GetText(343) + CrLf + GetText(344), MsgIcon::None,
+                                 MsgButtons::YesNo, GetText(345))
             == MsgAnswer::Yes)
             cmdDecryptStoredKeys_Click();
     }
@@ -299,7 +312,8 @@ void frmMain::cmdAddKey_Click()
     rules.KeyboardWithDisplay();
     if (!dialog.blnUseThisKey)
         return;
-    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(), dialog.txbKey->secret().borrowed());
+    const QString entry = ComposeEntryText(dialog.txbTarget->text(), dialog.txbDate->text(),
+                                           dialog.txbKey->secret().borrowed());
     dialog.txbKey->clear(); // the key now lives in the list only
     ComboDropDown list(*cboKeys);
     AddListEntry(list, entry, TodayJdn(), 0);
@@ -334,7 +348,8 @@ void frmMain::cmdDeleteKeyShown_Click()
 void frmMain::cmdUndoLastDeletion_Click()
 {
     if (!cboKeys->isVisible()) {
-        desktop().messageBox(GetText(60), MsgIcon::None, MsgButtons::Ok, cmdUndoLastDeletion->text());
+        desktop().messageBox(GetText(60), MsgIcon::None, MsgButtons::Ok,
+                             cmdUndoLastDeletion->text());
         return;
     }
     if (DeletedEntries().count == 0) {
@@ -368,10 +383,7 @@ void frmMain::cmdKeylistHideShow_Click()
     }
 }
 
-void frmMain::cmdSpecifyKeyfilePath_Click()
-{
-    desktop().showModal(keyfilePathWindow());
-}
+void frmMain::cmdSpecifyKeyfilePath_Click() { desktop().showModal(keyfilePathWindow()); }
 
 void frmMain::cboKeys_Click()
 {
@@ -393,10 +405,7 @@ void frmMain::ResetKeyEntrySettings()
     dialog.ConcealAddModeKey = false;
 }
 
-void frmMain::InitKeyUndoList()
-{
-    InitUndoBuffer();
-}
+void frmMain::InitKeyUndoList() { InitUndoBuffer(); }
 
 void frmMain::SetKeyWindowsLanguageDependentText()
 {

@@ -2,13 +2,13 @@
 #include "ui/frmMain.h"
 
 #include "platform/Twips.h"
-#include "ui/ClickLabel.h"
 #include "support/StrProc.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "ui/MainWindowInput.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
-#include "ui/MainWindowInput.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,7 +114,8 @@ void frmMain::SetLanguageDependentText()
     }
 
     // 6: the hide/show button tells whether the keys are shown (hiding disables the list)
-    const bool keysShown = !blnStartupCompleted || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());
+    const bool keysShown = !blnStartupCompleted
+                           || (cboKeys->isVisibleTo(this) && cboKeys->isEnabled());
     cmdKeylistHideShow->setText(GetText(keysShown ? 34 : 35));
 
     SetAccessibleTexts();

@@ -3,20 +3,20 @@
 #include "shell/LastFolder.h"
 #include "ui/frmMain.h"
 
-#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/Extraction.h"
-#include "ui/MainMessageWindow.h"
 #include "codec/SizeText.h"
-#include "ui/frmTest.h"
+#include "crypt/MessageBuffers.h"
 #include "keys/KeyListEntry.h"
 #include "platform/Desktop.h"
-#include "ui/ClickLabel.h"
-#include "text/ProgramText.h"
-#include "ui/TextboxText.h"
 #include "support/AtomicFile.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "ui/MainMessageWindow.h"
 #include "ui/MainWindowInput.h"
+#include "ui/TextboxText.h"
+#include "ui/frmTest.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -180,8 +180,8 @@ void frmMain::cmdDecryptMessage_Click()
     if (!KeySelected(*this))
         return;
     MainMessageWindow window(*this);
-    const bool decrypted =
-        ShowMessageResult(DecryptClipboardMessage(window, buffers, desktop().clipboardText()));
+    const bool decrypted = ShowMessageResult(
+        DecryptClipboardMessage(window, buffers, desktop().clipboardText()));
     UpdateClipboardLabel();
     if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
@@ -192,7 +192,7 @@ void frmMain::cmdAppendSaveFile_Click(int index)
     if (blnEncrypt) {
         CommonDialog1.DialogTitle = GetText(47);
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST
-                            | CommonDialog::OFN_HIDEREADONLY;
+                              | CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
         // "*", not "*.*": files without an extension are common here.
         CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *");
@@ -216,7 +216,7 @@ void frmMain::cmdAppendSaveFile_Click(int index)
     }
     CommonDialog1.DialogTitle = GetText(56);
     CommonDialog1.Flags = CommonDialog::OFN_NOREADONLYRETURN | CommonDialog::OFN_PATHMUSTEXIST
-                        | CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_OVERWRITEPROMPT;
+                          | CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_OVERWRITEPROMPT;
     CommonDialog1.FileName = txbFile[index]->text();
     CommonDialog1.InitDir = LastFolder(FolderKind::SaveAttachment);
     const QString chosen = CommonDialog1.ShowOpen(this);
@@ -256,7 +256,4 @@ void frmMain::lblClipboard_Click() { UpdateClipboardLabel(); }
 
 void frmMain::lblTextbox_Click() { desktop().showModal(*testWindow()); }
 
-void frmMain::SetMessageWindowsLanguageDependentText()
-{
-    testWindow()->SetLanguageDependentText();
-}
+void frmMain::SetMessageWindowsLanguageDependentText() { testWindow()->SetLanguageDependentText(); }

@@ -1,20 +1,20 @@
 // Start-up, the parameters file and shutdown of the main window.
-#include "ui/frmMain.h"
 #include "crypt/MessageBuffers.h"
+#include "ui/frmMain.h"
 #include "ui/frmTest.h"
 
 #include "outside/OutsideLibraries.h"
 #include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
 #include "platform/Desktop.h"
-#include "ui/ClickLabel.h"
-#include "text/Language.h"
 #include "shell/ParametersFile.h"
-#include "text/ProgramText.h"
 #include "support/AtomicFile.h"
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "text/Language.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -59,13 +59,10 @@ void setBold(QRadioButton* option, bool bold)
 
 } // namespace
 
-const QString frmMain::DefaultLegacyKeyfilePath =
-    QStringLiteral("C:\\Program Files\\Corvane\\vmr459\\vmr.dat");
+const QString frmMain::DefaultLegacyKeyfilePath = QStringLiteral(
+    "C:\\Program Files\\Corvane\\vmr459\\vmr.dat");
 
-QString frmMain::ProgramVersion()
-{
-    return QStringLiteral(VMR_VERSION);
-}
+QString frmMain::ProgramVersion() { return QStringLiteral(VMR_VERSION); }
 
 bool frmMain::LoadCatalogue()
 {
@@ -85,8 +82,8 @@ namespace {
 // The language the user chose in an earlier run, for messages shown before it is read.
 int16_t ChosenLanguage()
 {
-    const std::optional<Parameters> p =
-        readParametersFile(AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName()));
+    const std::optional<Parameters> p = readParametersFile(
+        AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName()));
     return p ? p->languageIndex : LanguageEnglish;
 }
 
@@ -177,7 +174,8 @@ bool frmMain::InitializeMainWindow()
 {
     LanguageIndex = -1;
     blnKeyfilePathShown = false;
-    ParametersFilePath = AppDataFilePath(QString::fromLatin1(ParametersFileName), ProgramFolderName());
+    ParametersFilePath = AppDataFilePath(QString::fromLatin1(ParametersFileName),
+                                         ProgramFolderName());
 
     optEncrypt->setChecked(true);
     blnKeyListNotStored = false;
@@ -265,16 +263,17 @@ void frmMain::InitKeyfilePath()
     strStoredKeysFile = DefaultKeyfilePath();
     if (FileExists(LegacyKeyfilePath)) {
         const QString crlf = QStringLiteral("\r\n");
-        const QString prompt = GetText(346) + crlf + LegacyKeyfilePath + crlf + crlf + GetText(347) +
-                               crlf + strStoredKeysFile + crlf + crlf + GetText(348) + crlf +
-                               GetText(349);
-        const MsgAnswer answer =
-            desktop().messageBox(prompt, MsgIcon::None, MsgButtons::OkCancel, GetText(350));
+        const QString prompt = GetText(346) + crlf + LegacyKeyfilePath + crlf + crlf + GetText(347)
+                               + crlf + strStoredKeysFile + crlf + crlf + GetText(348) + crlf
+                               + GetText(349);
+        const MsgAnswer answer = desktop().messageBox(prompt, MsgIcon::None, MsgButtons::OkCancel,
+                                                      GetText(350));
         if (answer == MsgAnswer::Cancel) {
             strStoredKeysFile = LegacyKeyfilePath;
         } else {
             QString error;
-            if (!CopyFileReport(LegacyKeyfilePath, strStoredKeysFile, error, true) || !error.isEmpty())
+            if (!CopyFileReport(LegacyKeyfilePath, strStoredKeysFile, error, true)
+                || !error.isEmpty())
                 desktop().messageBox(error, MsgIcon::Information, MsgButtons::Ok, GetText(13));
         }
     }
@@ -284,19 +283,20 @@ void frmMain::InitKeyfilePath()
 
 void frmMain::WriteParametersFile()
 {
-    const QString error =
-        writeFileAtomically(ParametersFilePath, formatParametersFile(strStoredKeysFile, LanguageIndex));
+    const QString error = writeFileAtomically(
+        ParametersFilePath, formatParametersFile(strStoredKeysFile, LanguageIndex));
     if (!error.isEmpty())
-        desktop().messageBox(GetText(351) + u' ' + ParametersFilePath + QStringLiteral(":\r\n") + error,
+        desktop().messageBox(GetText(351) + u' ' + ParametersFilePath + QStringLiteral(":\r\n")
+                                 + error,
                              MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
 }
 
 void frmMain::cmdQuit_Click()
 {
     if (cboKeys->count() > 0 && blnKeyListNotStored) {
-        const MsgAnswer answer =
-            desktop().messageBox(GetText(89) + QStringLiteral("\r\n") + GetText(90), MsgIcon::None,
-                                 MsgButtons::YesNoCancel, cmdQuit->text());
+        const MsgAnswer answer = desktop().messageBox(
+            GetText(89) + QStringLiteral("\r\n") + GetText(90), MsgIcon::None,
+            MsgButtons::YesNoCancel, cmdQuit->text());
         if (answer == MsgAnswer::Yes) {
             // Store first; the user quits again afterwards.
             cmdEncryptStoredKeys_Click();

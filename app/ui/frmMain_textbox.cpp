@@ -3,13 +3,13 @@
 
 #include "platform/Desktop.h"
 #include "shell/LastFolder.h"
-#include "ui/ClickLabel.h"
+#include "support/FileProc.h"
+#include "support/StrProc.h"
 #include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 #include "ui/TextboxText.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
-#include "support/FileProc.h"
-#include "support/StrProc.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -40,8 +40,8 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
     if (index == 0) {
         CommonDialog1.DialogTitle = GetText(42);
         CommonDialog1.Filter = GetText(43) + QStringLiteral(" (*.txt) | *.txt");
-        CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST |
-                              CommonDialog::OFN_HIDEREADONLY;
+        CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST
+                              | CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
         CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
         const QString path = CommonDialog1.ShowOpen(this);
@@ -50,7 +50,8 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
         if (info.exists() && info.size() > LargestLoadableFile) {
-            ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)), GetText(46));
+            ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)),
+                             GetText(46));
             return;
         }
         if (!FileExists(path)) {
@@ -73,8 +74,8 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         return;
     }
     CommonDialog1.DialogTitle = GetText(45);
-    CommonDialog1.Flags = CommonDialog::OFN_OVERWRITEPROMPT | CommonDialog::OFN_HIDEREADONLY |
-                          CommonDialog::OFN_PATHMUSTEXIST | CommonDialog::OFN_NOREADONLYRETURN;
+    CommonDialog1.Flags = CommonDialog::OFN_OVERWRITEPROMPT | CommonDialog::OFN_HIDEREADONLY
+                          | CommonDialog::OFN_PATHMUSTEXIST | CommonDialog::OFN_NOREADONLYRETURN;
     CommonDialog1.FileName.clear();
     CommonDialog1.InitDir = LastFolder(FolderKind::TextFile);
     const QString path = CommonDialog1.ShowSave(this);
@@ -119,7 +120,8 @@ void frmMain::UpdateClipboardLabel()
         lblClipboard->setText(InsertCount(GetText(27), n));
 }
 
-void frmMain::ShowErrorMessage(int errorNumber, const QString& errorText, const QString& outOfMemoryText)
+void frmMain::ShowErrorMessage(int errorNumber, const QString& errorText,
+                               const QString& outOfMemoryText)
 {
     const bool outOfMemory = !outOfMemoryText.isEmpty() && errorNumber == OutOfMemory;
     desktop().messageBox(outOfMemory ? outOfMemoryText : errorText, MsgIcon::Exclamation,

@@ -4,14 +4,14 @@
 #include "platform/CommonDialog.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "shell/ParametersFile.h"
 #include "shell/LastFolder.h"
-#include "text/ProgramText.h"
-#include "ui/frmMain.h"
+#include "shell/ParametersFile.h"
 #include "support/Cp1252.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
 #include "support/StrProc.h"
+#include "text/ProgramText.h"
+#include "ui/frmMain.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -26,10 +26,7 @@ constexpr int Margin = 120;
 
 const QString CrLf = QStringLiteral("\r\n");
 
-frmMain& owner()
-{
-    return *mainWindow();
-}
+frmMain& owner() { return *mainWindow(); }
 
 // Deletes the keyfile at its old place once the copy at the new place reads back byte for
 // byte the same, and it is not the same file; otherwise keeps it. The message for what went
@@ -59,7 +56,8 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
     txbKeyfilePath->setObjectName("txbKeyfilePath");
     txbKeyfilePath->setReadOnly(true);
     lblThePathTo->setBuddy(txbKeyfilePath);
-    lblGetStoreOps = new QLabel("'Get' and 'Store' operations on the keyfile currently use this file path.", this);
+    lblGetStoreOps = new QLabel(
+        "'Get' and 'Store' operations on the keyfile currently use this file path.", this);
     lblGetStoreOps->setObjectName("lblGetStoreOps");
     lblThereIs = new QLabel("There is currently no keyfile at this location.", this);
     lblThereIs->setObjectName("lblThereIs");
@@ -75,12 +73,18 @@ frmSpecifyKeyfilePath::frmSpecifyKeyfilePath(QWidget* parent) : QDialog(parent)
     cmdClose->setDefault(true);
 
     const int w = 9000;
-    lblThePathTo->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin), twipsToPixels(w), twipsToPixels(300));
-    txbKeyfilePath->setGeometry(twipsToPixels(Margin), twipsToPixels(480), twipsToPixels(w), twipsToPixels(330));
-    lblGetStoreOps->setGeometry(twipsToPixels(Margin), twipsToPixels(900), twipsToPixels(w), twipsToPixels(300));
-    lblThereIs->setGeometry(twipsToPixels(Margin), twipsToPixels(1260), twipsToPixels(w), twipsToPixels(520));
-    cmdChangeKFP->setGeometry(twipsToPixels(Margin), twipsToPixels(1860), twipsToPixels(3000), twipsToPixels(420));
-    cmdClose->setGeometry(twipsToPixels(Margin + 3200), twipsToPixels(1860), twipsToPixels(3000), twipsToPixels(420));
+    lblThePathTo->setGeometry(twipsToPixels(Margin), twipsToPixels(Margin), twipsToPixels(w),
+                              twipsToPixels(300));
+    txbKeyfilePath->setGeometry(twipsToPixels(Margin), twipsToPixels(480), twipsToPixels(w),
+                                twipsToPixels(330));
+    lblGetStoreOps->setGeometry(twipsToPixels(Margin), twipsToPixels(900), twipsToPixels(w),
+                                twipsToPixels(300));
+    lblThereIs->setGeometry(twipsToPixels(Margin), twipsToPixels(1260), twipsToPixels(w),
+                            twipsToPixels(520));
+    cmdChangeKFP->setGeometry(twipsToPixels(Margin), twipsToPixels(1860), twipsToPixels(3000),
+                              twipsToPixels(420));
+    cmdClose->setGeometry(twipsToPixels(Margin + 3200), twipsToPixels(1860), twipsToPixels(3000),
+                          twipsToPixels(420));
     resize(twipsToPixels(w + 2 * Margin), twipsToPixels(2460));
 
     connect(cmdChangeKFP, &QPushButton::clicked, this, [this] { cmdChangeKFP_Click(); });
@@ -108,7 +112,8 @@ void frmSpecifyKeyfilePath::ShowKeyfilePathState()
 {
     const QString& path = owner().strStoredKeysFile;
     txbKeyfilePath->setText(path);
-    lblThereIs->setText(FileExists(path) ? GetText(164) : GetText(165) + QStringLiteral("  ") + GetText(171));
+    lblThereIs->setText(FileExists(path) ? GetText(164)
+                                         : GetText(165) + QStringLiteral("  ") + GetText(171));
     cmdClose->setFocus();
 }
 
@@ -133,8 +138,8 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     // The parameters file could not keep such a path: the keyfile would be lost from sight
     // at the next start.
     if (const qsizetype bad = firstUnusablePathCharacter(newPath); bad >= 0) {
-        desktop().messageBox(GetText(412).arg(newPath, CharacterForMessage(newPath, bad)), MsgIcon::Exclamation,
-                             MsgButtons::Ok, GetText(13));
+        desktop().messageBox(GetText(412).arg(newPath, CharacterForMessage(newPath, bad)),
+                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
     // The same file reached through another folder name (a symlink) is the same path: a
@@ -145,7 +150,8 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     }
     const QString folder = newPath.left(newPath.lastIndexOf(u'/') + 1);
     if (!FolderExists(folder)) {
-        desktop().messageBox(folder + u' ' + GetText(362) + CrLf, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+        desktop().messageBox(folder + u' ' + GetText(362) + CrLf, MsgIcon::Exclamation,
+                             MsgButtons::Ok, GetText(13));
         return;
     }
 
@@ -153,21 +159,24 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     ShowKeyfilePathState();
 
     if (FileExists(oldPath)) {
-        QString question = GetText(363) + CrLf + GetText(364) + u' ' + oldPath + CrLf + GetText(365) + u' '
-                           + newPath + QStringLiteral(" ?");
+        QString question = GetText(363) + CrLf + GetText(364) + u' ' + oldPath + CrLf + GetText(365)
+                           + u' ' + newPath + QStringLiteral(" ?");
         if (FileExists(newPath))
             question += CrLf + CrLf + GetText(366);
-        if (desktop().messageBox(question, MsgIcon::None, MsgButtons::YesNo, GetText(367)) == MsgAnswer::Yes) {
+        if (desktop().messageBox(question, MsgIcon::None, MsgButtons::YesNo, GetText(367))
+            == MsgAnswer::Yes) {
             QString copyError;
             if (!CopyFileReport(oldPath, newPath, copyError, true)) {
                 desktop().messageBox(copyError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
             } else {
                 ShowKeyfilePathState();
-                if (desktop().messageBox(GetText(368) + CrLf + oldPath, MsgIcon::None, MsgButtons::YesNo, GetText(369))
+                if (desktop().messageBox(GetText(368) + CrLf + oldPath, MsgIcon::None,
+                                         MsgButtons::YesNo, GetText(369))
                     == MsgAnswer::Yes) {
                     const QString deleteError = DeleteOldKeyfile(oldPath, newPath);
                     if (!deleteError.isEmpty())
-                        desktop().messageBox(deleteError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+                        desktop().messageBox(deleteError, MsgIcon::Exclamation, MsgButtons::Ok,
+                                             GetText(13));
                 }
             }
         }

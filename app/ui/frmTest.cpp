@@ -1,18 +1,18 @@
 #include "ui/frmTest.h"
 
-#include "crypt/MessageBuffers.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
-#include "ui/MainMessageWindow.h"
 #include "codec/SizeText.h"
 #include "codec/TestGenerators.h"
+#include "crypt/MessageBuffers.h"
 #include "keys/KeyRules.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "ui/ClickLabel.h"
-#include "text/ProgramText.h"
-#include "ui/frmMain.h"
 #include "support/Cp1252.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
+#include "ui/MainMessageWindow.h"
+#include "ui/frmMain.h"
 
 #include <algorithm>
 
@@ -308,7 +308,8 @@ void frmTest::RunTest()
 
         // A failed encryption has been reported and stored; decrypting its leftovers
         // would only hide the cause behind a second message.
-        if (!ShowMessageResult(EncryptAndArmour(m.buffers, ExtendedReducedKey(strRandomKey).borrowed(), *this)))
+        if (!ShowMessageResult(
+                EncryptAndArmour(m.buffers, ExtendedReducedKey(strRandomKey).borrowed(), *this)))
             break;
         const qsizetype prefixLen = DecorateArmouredText();
 
@@ -498,7 +499,7 @@ void frmTest::MakeTestEnvelope(bool& ok)
         Warn(strTestErrMsg, 51);
     } else if (tooLarge) {
         strTestErrMsg = GetText(121) + QStringLiteral(": ") + FormatBytes(total, false)
-            + QStringLiteral(" (") + FormatKilobytes(total) + u')';
+                        + QStringLiteral(" (") + FormatKilobytes(total) + u')';
         desktop().show(TooLargeMessage(strTestErrMsg));
     } else {
         ok = true;

@@ -2,9 +2,9 @@
 // The self-test window. Each round generates a random key, text and files, sends them
 // through the main window's own encrypt and decrypt paths (never the clipboard) and
 // compares what comes back. Rounds run singly or continuously.
-#include "ui/ComposedMessage.h"
 #include "codec/SelfTestLink.h"
 #include "codec/UniformSource.h"
+#include "ui/ComposedMessage.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -37,13 +37,13 @@ public:
     QPushButton* cmdClose;
     QFrame* fraDisplay;
     QLabel* lblRoundNum;
-    QLabel* lblKey;               // element 0
+    QLabel* lblKey; // element 0
     QPlainTextEdit* txbTestText;
-    QLabel* lblTextSize;          // element 0
+    QLabel* lblTextSize; // element 0
     QLabel* lblAppendedFiles;
     std::array<QLabel*, 3> lblAppendedFile;
-    QLabel* lblTotalMessageSize;  // element 0
-    QLabel* lblDecryptionResult;  // element 1
+    QLabel* lblTotalMessageSize; // element 0
+    QLabel* lblDecryptionResult; // element 1
 
     // Runs rounds until one fails, one succeeds in single mode, a stop is requested or
     // 100000 rounds have run.

@@ -1,7 +1,7 @@
 // velmora: encrypted e-mail through any mail program.
 #include "platform/ClipboardKeeper.h"
-#include "shell/CoreDumps.h"
 #include "platform/SingleInstance.h"
+#include "shell/CoreDumps.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

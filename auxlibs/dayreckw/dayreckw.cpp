@@ -61,8 +61,8 @@ int32_t clampToInt32(int64_t v)
 
 DAYRECK_EXPORT int32_t euro_date_to_jdn(DateRecord* date) __asm__("_euro_date_to_jdn");
 DAYRECK_EXPORT int32_t jdn_to_euro_date(DateRecord* date) __asm__("_jdn_to_euro_date");
-DAYRECK_EXPORT int32_t separate_thousands(const char* number, int32_t separator, char* out)
-    __asm__("_separate_thousands");
+DAYRECK_EXPORT int32_t separate_thousands(const char* number, int32_t separator,
+                                          char* out) __asm__("_separate_thousands");
 
 int32_t euro_date_to_jdn(DateRecord* date)
 {
@@ -101,8 +101,8 @@ int32_t separate_thousands(const char* number, int32_t separator, char* out)
     const size_t length = strnlen(number, 4096);
     const size_t signLength = (number[0] == '-' || number[0] == '+') ? 1 : 0;
     size_t digits = 0;
-    while (signLength + digits < length && number[signLength + digits] >= '0' &&
-           number[signLength + digits] <= '9')
+    while (signLength + digits < length && number[signLength + digits] >= '0'
+           && number[signLength + digits] <= '9')
         ++digits;
     const size_t separators = (separator != 0 && digits > 0) ? (digits - 1) / 3 : 0;
 

@@ -26,10 +26,9 @@ constexpr uint32_t kSine[64] = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
 constexpr int kShift[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
+    7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+    14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+    4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21,
 };
 
 // Overwrites what held digested data; the compiler may not drop it.
@@ -46,8 +45,8 @@ void transform(uint32_t state[4], const uint8_t block[64])
 {
     uint32_t w[16];
     for (int i = 0; i < 16; ++i)
-        w[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
-               uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
+        w[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8
+               | uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
@@ -104,7 +103,8 @@ void feed(Md5Context* ctx, const uint8_t* data, uint32_t length)
 } // namespace
 
 DIGEST_EXPORT int32_t MD5Init2(void* context) __asm__("_MD5Init2");
-DIGEST_EXPORT int32_t MD5Update2(void* context, const uint8_t* data, int32_t length) __asm__("_MD5Update2");
+DIGEST_EXPORT int32_t MD5Update2(void* context, const uint8_t* data,
+                                 int32_t length) __asm__("_MD5Update2");
 DIGEST_EXPORT int32_t MD5Final2(uint8_t* digest, void* context) __asm__("_MD5Final2");
 
 int32_t MD5Init2(void* context)

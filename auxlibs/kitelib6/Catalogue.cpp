@@ -35,10 +35,9 @@ namespace {
 // Windows-1252 bytes 0x80 to 0x9F as Unicode; the five bytes 1252 leaves undefined
 // stand for the control characters of the same value, so every byte round-trips.
 constexpr char32_t HighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The Windows-1252 byte for a code point, or -1 when 1252 cannot hold it.
 int cp1252Byte(char32_t c)
@@ -58,11 +57,24 @@ std::size_t decodeUtf8(const unsigned char* data, std::size_t size, std::size_t 
     unsigned char b = data[i];
     std::size_t len;
     char32_t min;
-    if (b < 0x80) { c = b; return 1; }
-    if ((b & 0xE0) == 0xC0) { len = 2; c = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; c = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; c = b & 0x07; min = 0x10000; }
-    else return 0;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        c = b & 0x1F;
+        min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        c = b & 0x0F;
+        min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        c = b & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
     if (size - i < len)
         return 0;
     for (std::size_t k = 1; k < len; ++k) {
@@ -104,7 +116,7 @@ bool toCp1252(const char* raw, std::size_t size, std::string& out)
     for (std::size_t i = 0; i < size;) {
         std::size_t len = decodeUtf8(data, size, i, c);
         if (len == 0)
-            return false;  // only after a byte-order mark: a damaged UTF-8 file
+            return false; // only after a byte-order mark: a damaged UTF-8 file
         int byte = cp1252Byte(c);
         if (byte < 0)
             return false;
@@ -128,7 +140,7 @@ int32_t lineFault(int32_t base, std::size_t line)
     return base - static_cast<int32_t>(line);
 }
 
-}  // namespace
+} // namespace
 
 int32_t Catalogue::parse(const char* data, std::size_t size)
 {
@@ -176,7 +188,8 @@ int32_t Catalogue::parse(const char* data, std::size_t size)
                 ++i;
                 ++digits;
             }
-            if (digits == 0 || number < 1 || number > MaxTextNumber || i == l.size() || !isBlank(l[i]))
+            if (digits == 0 || number < 1 || number > MaxTextNumber || i == l.size()
+                || !isBlank(l[i]))
                 throw lineFault(MissingStringBase, line);
             while (i < l.size() && isBlank(l[i]))
                 ++i;
@@ -301,4 +314,4 @@ int32_t loadCatalogueFile(const char* path, Catalogue& catalogue)
     return catalogue.parse(data.data(), data.size());
 }
 
-}  // namespace kitelib
+} // namespace kitelib

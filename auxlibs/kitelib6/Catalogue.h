@@ -20,9 +20,9 @@ enum LoadResult : int32_t {
     EmptyFile = -6,
     ReadError = -7,
     GeneralAllocation = -8,
-    MissingStringBase = -500,   // minus the line number
-    StringTooLongBase = -1000,  // minus the line number
-    DuplicateBase = -1500,      // minus the line number
+    MissingStringBase = -500,  // minus the line number
+    StringTooLongBase = -1000, // minus the line number
+    DuplicateBase = -1500,     // minus the line number
 };
 
 constexpr int MaxTextNumber = 32767;        // text numbers are positive 16-bit integers
@@ -53,4 +53,4 @@ private:
 // plus CannotOpen, EmptyFile, ReadError, TooMuchText and GeneralAllocation for the file.
 int32_t loadCatalogueFile(const char* path, Catalogue& catalogue);
 
-}  // namespace kitelib
+} // namespace kitelib

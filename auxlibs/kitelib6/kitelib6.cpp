@@ -16,16 +16,15 @@ kitelib::Catalogue& loaded()
     return catalogue;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) int32_t kitelibLoadText(const char* path, int32_t)
-    __asm__("_lt");
-__attribute__((visibility("default"))) int32_t kitelibGetText(int32_t number, int32_t language,
-                                                              char* buffer, int32_t size,
-                                                              int32_t startupFinished)
-    __asm__("_gt");
+__attribute__((visibility("default"))) int32_t kitelibLoadText(const char* path,
+                                                               int32_t) __asm__("_lt");
+__attribute__((visibility("default"))) int32_t
+kitelibGetText(int32_t number, int32_t language, char* buffer, int32_t size,
+               int32_t startupFinished) __asm__("_gt");
 
 int32_t kitelibLoadText(const char* path, int32_t)
 {
@@ -55,4 +54,4 @@ int32_t kitelibGetText(int32_t number, int32_t language, char* buffer, int32_t s
     return static_cast<int32_t>(n);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -19,10 +19,10 @@ const std::set<int> UsedNumbers = {
     79,  80,  82,  83,  84,  85,  86,  88,  89,  90,  92,  94,  95,  97,  98,  99,  100, 101,
     102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
     120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137,
-    138, 139, 146, 147, 148, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164,
-    165, 166, 171, 172, 173, 174, 175, 176, 177, 178, 179, 184, 187, 200, 201, 213, 273, 310,
-    316, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355, 356,
-    357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370, 371, 410, 411, 412, 413};
+    138, 139, 146, 147, 148, 152, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166,
+    171, 172, 173, 174, 175, 176, 177, 178, 179, 184, 187, 200, 201, 213, 273, 310, 316, 340,
+    341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358,
+    359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370, 371, 410, 411, 412, 413};
 
 // Messages kept for later use start here.
 constexpr int FirstLaterNumber = 400;
@@ -50,10 +50,7 @@ protected:
 };
 int32_t ShippedCatalogue::loadResult = 0;
 
-TEST_F(ShippedCatalogue, LoadsWithAPositiveResult)
-{
-    EXPECT_GT(loadResult, 0);
-}
+TEST_F(ShippedCatalogue, LoadsWithAPositiveResult) { EXPECT_GT(loadResult, 0); }
 
 TEST_F(ShippedCatalogue, EveryUsedNumberHasBothLanguagesWithinTheBuffer)
 {
@@ -106,7 +103,10 @@ TEST_F(ShippedCatalogue, AnswersBeforeTheLanguageIsKnown)
 TEST_F(ShippedCatalogue, MainCaptionsKeepTheWordingsTheUserGuideQuotes)
 {
     ASSERT_GT(loadResult, 0);
-    struct { int number; const char* english; } cases[] = {
+    struct {
+        int number;
+        const char* english;
+    } cases[] = {
         {1, "Encrypt message to be sent"},
         {2, "Decrypt message on clipboard"},
         {7, "Copy from clipboard"},
@@ -130,8 +130,10 @@ TEST_F(ShippedCatalogue, GermanTextsArriveAsWindows1252)
 {
     ASSERT_GT(loadResult, 0);
     // "Schließen" and "Vergrößern": ß is 0xDF, ö 0xF6 in Windows-1252.
-    EXPECT_EQ(text(101, German), "Schlie\xDF" "en");
-    EXPECT_EQ(text(10, German), "Ver&gr\xF6\xDF" "ern");
+    EXPECT_EQ(text(101, German), "Schlie\xDF"
+                                 "en");
+    EXPECT_EQ(text(10, German), "Ver&gr\xF6\xDF"
+                                "ern");
 }
 
-}  // namespace
+} // namespace

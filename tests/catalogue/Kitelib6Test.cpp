@@ -106,12 +106,22 @@ TEST_F(KitelibTest, LoadReportsFilesItCannotRead)
 TEST_F(KitelibTest, TextsComeOutAsWindows1252)
 {
     // Valid UTF-8 (with or without byte-order mark) is converted; anything else is 1252.
-    ASSERT_EQ(load("\xEF\xBB\xBF" "1 DE Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\n"), 1);
-    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF" "e \x80");
-    ASSERT_EQ(load("1 DE Gr\xC3\xBC\xC3\x9F" "e\n"), 1);
-    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF" "e");
-    ASSERT_EQ(load("1 DE Gr\xFC\xDF" "e \x80\n"), 1);
-    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF" "e \x80");
+    ASSERT_EQ(load("\xEF\xBB\xBF"
+                   "1 DE Gr\xC3\xBC\xC3\x9F"
+                   "e \xE2\x82\xAC\n"),
+              1);
+    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF"
+                          "e \x80");
+    ASSERT_EQ(load("1 DE Gr\xC3\xBC\xC3\x9F"
+                   "e\n"),
+              1);
+    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF"
+                          "e");
+    ASSERT_EQ(load("1 DE Gr\xFC\xDF"
+                   "e \x80\n"),
+              1);
+    EXPECT_EQ(text(1, 1), "Gr\xFC\xDF"
+                          "e \x80");
     // Escapes, inner and trailing blanks stay as written; CR LF ends the line.
     ASSERT_EQ(load("2 EN  two  words: \r\n3 EN a\\nb \\\\ c\\x\n"), 2);
     EXPECT_EQ(text(2, 0), " two  words: ");
@@ -121,11 +131,14 @@ TEST_F(KitelibTest, TextsComeOutAsWindows1252)
 TEST_F(KitelibTest, LanguageChoosesTheTextAndFallsBack)
 {
     ASSERT_EQ(load("1 EN one\n1 DE eins\n2 * Velmora\n3 EN only English\n4 de nur Deutsch\n"), 5);
-    struct { int32_t number, language; const char* expected; } cases[] = {
-        {1, 0, "one"}, {1, 1, "eins"}, {1, -1, "one"}, {1, 3, "one"},
-        {2, 0, "Velmora"}, {2, 1, "Velmora"}, {2, -1, "Velmora"},
-        {3, 1, "<none>"}, {4, 0, "<none>"}, {4, 1, "nur Deutsch"}, {4, -1, "<none>"},
-        {5, 0, "<none>"}, {0, 0, "<none>"}, {-1, 0, "<none>"}, {70000, 0, "<none>"},
+    struct {
+        int32_t number, language;
+        const char* expected;
+    } cases[] = {
+        {1, 0, "one"},     {1, 1, "eins"},        {1, -1, "one"},       {1, 3, "one"},
+        {2, 0, "Velmora"}, {2, 1, "Velmora"},     {2, -1, "Velmora"},   {3, 1, "<none>"},
+        {4, 0, "<none>"},  {4, 1, "nur Deutsch"}, {4, -1, "<none>"},    {5, 0, "<none>"},
+        {0, 0, "<none>"},  {-1, 0, "<none>"},     {70000, 0, "<none>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text(c.number, c.language), c.expected) << c.number << "/" << c.language;
@@ -134,9 +147,12 @@ TEST_F(KitelibTest, LanguageChoosesTheTextAndFallsBack)
 TEST_F(KitelibTest, GetTextNeverWritesBeyondTheGivenSize)
 {
     ASSERT_EQ(load("1 EN 0123456789\n"), 1);
-    struct { int32_t size, result; const char* written; } cases[] = {
-        {4, 4, "0123"},  {10, 10, "0123456789"}, {11, 10, "0123456789"},
-        {1, 1, "0"},     {0, 0, ""},             {-5, 0, ""},
+    struct {
+        int32_t size, result;
+        const char* written;
+    } cases[] = {
+        {4, 4, "0123"}, {10, 10, "0123456789"}, {11, 10, "0123456789"}, {1, 1, "0"}, {0, 0, ""},
+        {-5, 0, ""},
     };
     for (const auto& c : cases) {
         char buffer[32];
@@ -168,4 +184,4 @@ TEST_F(KitelibTest, FailedLoadKeepsTheLoadedCatalogue)
     EXPECT_EQ(text(2, 0), "new");
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,10 @@ void loadShippedCatalogue()
 TEST(ProgramTextLoadMessage, EveryResultCodeHasItsMessage)
 {
     const QString path = QStringLiteral("/opt/velmora/vmr_text.dat");
-    struct { int32_t r; QString message; } cases[] = {
+    struct {
+        int32_t r;
+        QString message;
+    } cases[] = {
         {0, "No program text was read."},
         {-1, "Cannot open file containing program text.\r\n" + path},
         {-2, "Particular memory allocation error."},
@@ -62,7 +65,10 @@ protected:
 
 TEST_F(LoadProgramTextTest, AFaultyCatalogueGivesItsMessage)
 {
-    struct { QByteArray content; QString message; } cases[] = {
+    struct {
+        QByteArray content;
+        QString message;
+    } cases[] = {
         {"", "File is empty."},
         {"# nothing but a comment\n", "No program text was read."},
         {"1 EN one\n1 EN again\n", "Duplicate in program text at line 2."},
@@ -77,8 +83,8 @@ TEST_F(LoadProgramTextTest, AFaultyCatalogueGivesItsMessage)
 TEST_F(LoadProgramTextTest, AMissingCatalogueNamesThePathBesideTheProgram)
 {
     EXPECT_EQ(LoadProgramText(QStringLiteral("no_such_catalogue.dat")),
-              "Cannot open file containing program text.\r\n" +
-                  QDir(QCoreApplication::applicationDirPath()).filePath("no_such_catalogue.dat"));
+              "Cannot open file containing program text.\r\n"
+                  + QDir(QCoreApplication::applicationDirPath()).filePath("no_such_catalogue.dat"));
 }
 
 TEST_F(LoadProgramTextTest, AGoodCatalogueIsTakenSilently)
@@ -92,7 +98,11 @@ TEST_F(LoadProgramTextTest, AGoodCatalogueIsTakenSilently)
 TEST(GetText, LooksUpTheCurrentLanguage)
 {
     loadShippedCatalogue();
-    struct { int16_t language; int number; QString expected; } cases[] = {
+    struct {
+        int16_t language;
+        int number;
+        QString expected;
+    } cases[] = {
         {LanguageEnglish, 1, "Encrypt &message to be sent"},
         {LanguageEnglish, 101, "Close"},
         {LanguageGerman, 101, QString::fromUtf8("Schließen")},
@@ -115,7 +125,10 @@ TEST(GetText, TellsTheLibraryWhetherStartupHasFinished)
     loadShippedCatalogue();
     LanguageIndex = LanguageEnglish;
     int asked = 0;
-    SetStartupCompletedSource([&] { ++asked; return true; });
+    SetStartupCompletedSource([&] {
+        ++asked;
+        return true;
+    });
     EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 1);
     SetStartupCompletedSource(nullptr);
@@ -124,7 +137,10 @@ TEST(GetText, TellsTheLibraryWhetherStartupHasFinished)
 
     // A source tied to a window is not asked once the window is gone.
     auto* window = new QObject;
-    SetStartupCompletedSource(window, [&] { ++asked; return true; });
+    SetStartupCompletedSource(window, [&] {
+        ++asked;
+        return true;
+    });
     EXPECT_EQ(GetText(36), "&Quit");
     EXPECT_EQ(asked, 2);
     delete window;
@@ -144,12 +160,13 @@ TEST(InsertCount, EveryDigit2BecomesTheGroupedCount)
     EXPECT_EQ(InsertCount("2 of 2 (v2)", 1234567), "1,234,567 of 1,234,567 (v1,234,567)");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     LanguageIndex = LanguageGerman;
-    EXPECT_EQ(InsertCount(GetText(27), 102400), QString::fromUtf8("Zwischenablage enthält 102.400 Zeichen."));
+    EXPECT_EQ(InsertCount(GetText(27), 102400),
+              QString::fromUtf8("Zwischenablage enthält 102.400 Zeichen."));
     LanguageIndex = LanguageEnglish;
     QLocale::setDefault(QLocale::c());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -16,7 +16,8 @@ using namespace vmrtest;
 
 const std::string kBaseOrder = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789.!";
 
-std::string Alphabet(const uint8_t digest[16]) {
+std::string Alphabet(const uint8_t digest[16])
+{
     uint8_t a[64];
     vmr::BuildArmourAlphabet(digest, a);
     return std::string(a, a + 64);
@@ -25,21 +26,24 @@ std::string Alphabet(const uint8_t digest[16]) {
 struct Armoured {
     int32_t result;
     std::string text;
-    Bytes input;  // the caller's buffer after the call, with its 5 bytes of room
+    Bytes input; // the caller's buffer after the call, with its 5 bytes of room
 };
 
-Armoured Armour(const Bytes& data, int32_t room = 200000) {
+Armoured Armour(const Bytes& data, int32_t room = 200000)
+{
     Armoured a{0, {}, data};
     a.input.resize(data.size() + 5, 0xEE);
     std::string out(size_t(room) + 1, '\xEE');
-    a.result = vmr_cob(a.input.data(), int32_t(data.size()), reinterpret_cast<uint8_t*>(out.data()), room);
+    a.result = vmr_cob(a.input.data(), int32_t(data.size()), reinterpret_cast<uint8_t*>(out.data()),
+                       room);
     EXPECT_EQ(out[size_t(room)], '\xEE') << "armour wrote past its room";
     out.resize(size_t(std::max(a.result, 0)));
     a.text = out;
     return a;
 }
 
-int32_t Unarmour(const std::string& text, Bytes& out, int32_t room = 200000) {
+int32_t Unarmour(const std::string& text, Bytes& out, int32_t room = 200000)
+{
     Bytes in(text.begin(), text.end());
     out.assign(size_t(room) + 1, 0xEE);
     const int32_t n = vmr_dcob(in.data(), int32_t(in.size()), out.data(), room);
@@ -48,13 +52,15 @@ int32_t Unarmour(const std::string& text, Bytes& out, int32_t room = 200000) {
     return n;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = text.find("\r\n", at);
         EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         lines.push_back(text.substr(at, end - at));
         at = end + 2;
     }
@@ -63,20 +69,23 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class ArmourTest : public CipherTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CipherTest::SetUp();
         Bytes k = MakeKey(77);
         vmr_oi(k.data(), 0, 0);
     }
 };
 
-TEST(ArmourAlphabet, ZeroDigestRotatesTheBaseOrderByThree) {
+TEST(ArmourAlphabet, ZeroDigestRotatesTheBaseOrderByThree)
+{
     // Every j is 0, so each round moves every character one place to the front.
     const uint8_t zero[16] = {};
     EXPECT_EQ(Alphabet(zero), kBaseOrder.substr(3) + kBaseOrder.substr(0, 3));
 }
 
-TEST(ArmourAlphabet, IsAPermutationOfTheBaseOrderThatFollowsTheDigest) {
+TEST(ArmourAlphabet, IsAPermutationOfTheBaseOrderThatFollowsTheDigest)
+{
     std::set<std::string> seen;
     for (uint32_t s = 1; s <= 20; ++s) {
         const Bytes d = RandomBytes(16, s);
@@ -91,9 +100,13 @@ TEST(ArmourAlphabet, IsAPermutationOfTheBaseOrderThatFollowsTheDigest) {
     EXPECT_EQ(seen.size(), 20u);
 }
 
-TEST_F(ArmourTest, CharacterIndexFollowsTheKeysAlphabet) {
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(vmr_cci(vmr::ArmourAlphabet[i]), i);
-    for (int c : {0, int(' '), int(','), int('='), int('+'), int('/'), int('\r'), int('\n'), 0x80, 0xFF}) EXPECT_EQ(vmr_cci(c), -1) << c;
+TEST_F(ArmourTest, CharacterIndexFollowsTheKeysAlphabet)
+{
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(vmr_cci(vmr::ArmourAlphabet[i]), i);
+    for (int c :
+         {0, int(' '), int(','), int('='), int('+'), int('/'), int('\r'), int('\n'), 0x80, 0xFF})
+        EXPECT_EQ(vmr_cci(c), -1) << c;
     // Only the low 8 bits count.
     EXPECT_EQ(vmr_cci(0x100 + vmr::ArmourAlphabet[5]), 5);
     EXPECT_EQ(vmr_cci(-256 + vmr::ArmourAlphabet[9]), 9);
@@ -108,9 +121,10 @@ TEST_F(ArmourTest, CharacterIndexFollowsTheKeysAlphabet) {
     EXPECT_EQ(std::string(vmr::ArmourAlphabet, vmr::ArmourAlphabet + 64), first);
 }
 
-TEST_F(ArmourTest, LinesCarryTheBytesPaddingAndTrailerInBase64BitOrder) {
-    for (size_t n : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(32), size_t(33), size_t(42), size_t(43),
-                     size_t(1000), size_t(50000)}) {
+TEST_F(ArmourTest, LinesCarryTheBytesPaddingAndTrailerInBase64BitOrder)
+{
+    for (size_t n : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(32), size_t(33), size_t(42),
+                     size_t(43), size_t(1000), size_t(50000)}) {
         const Bytes data = RandomBytes(n, uint32_t(n));
         const Armoured a = Armour(data);
         ASSERT_GT(a.result, 0) << n;
@@ -120,7 +134,8 @@ TEST_F(ArmourTest, LinesCarryTheBytesPaddingAndTrailerInBase64BitOrder) {
         ASSERT_FALSE(lines.empty());
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             const size_t len = lines[i].size();
-            EXPECT_TRUE(len == 44 || len == 48 || len == 52 || len == 56) << n << " line " << i << ": " << len;
+            EXPECT_TRUE(len == 44 || len == 48 || len == 52 || len == 56)
+                << n << " line " << i << ": " << len;
         }
         EXPECT_GE(lines.back().size(), 8u);
         EXPECT_LE(lines.back().size(), 60u);
@@ -150,10 +165,11 @@ TEST_F(ArmourTest, LinesCarryTheBytesPaddingAndTrailerInBase64BitOrder) {
     }
 }
 
-TEST_F(ArmourTest, ShortInputsGiveOneLineAndUnarmourToTheirLength) {
+TEST_F(ArmourTest, ShortInputsGiveOneLineAndUnarmourToTheirLength)
+{
     struct Case {
         size_t n;
-        size_t characters;  // including CR LF
+        size_t characters; // including CR LF
     };
     const Case cases[] = {{1, 10}, {2, 10}, {3, 10}, {4, 14}, {6, 14}};
     for (const auto& c : cases) {
@@ -167,7 +183,8 @@ TEST_F(ArmourTest, ShortInputsGiveOneLineAndUnarmourToTheirLength) {
     }
 }
 
-TEST_F(ArmourTest, FortyTwoBytesGiveOneLongLineOrAShorterFirstLine) {
+TEST_F(ArmourTest, FortyTwoBytesGiveOneLongLineOrAShorterFirstLine)
+{
     std::set<size_t> firstLines;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         vmr::SeedLibRand(seed);
@@ -183,7 +200,8 @@ TEST_F(ArmourTest, FortyTwoBytesGiveOneLongLineOrAShorterFirstLine) {
     EXPECT_EQ(firstLines, (std::set<size_t>{44, 48, 52, 60}));
 }
 
-TEST_F(ArmourTest, EmptyInputWritesNothingAndDrawsNothing) {
+TEST_F(ArmourTest, EmptyInputWritesNothingAndDrawsNothing)
+{
     vmr::SeedLibRand(4321);
     const int32_t firstDraw = vmr::LibRand();
     vmr::SeedLibRand(4321);
@@ -192,7 +210,8 @@ TEST_F(ArmourTest, EmptyInputWritesNothingAndDrawsNothing) {
     EXPECT_EQ(vmr::LibRand(), firstDraw);
 }
 
-TEST_F(ArmourTest, OutputRoomExactlyEnoughSucceedsOneLessFails) {
+TEST_F(ArmourTest, OutputRoomExactlyEnoughSucceedsOneLessFails)
+{
     for (size_t n : {size_t(1), size_t(100), size_t(5000)}) {
         const Bytes data = RandomBytes(n, 9);
         vmr::SeedLibRand(55);
@@ -205,20 +224,25 @@ TEST_F(ArmourTest, OutputRoomExactlyEnoughSucceedsOneLessFails) {
     }
 }
 
-TEST_F(ArmourTest, UnarmourIgnoresWhereTheLineBreaksFall) {
+TEST_F(ArmourTest, UnarmourIgnoresWhereTheLineBreaksFall)
+{
     const Bytes data = RandomBytes(777, 3);
     const std::string text = Armour(data).text;
     std::string chars;
     for (char c : text)
-        if (c != '\r' && c != '\n') chars += c;
+        if (c != '\r' && c != '\n')
+            chars += c;
     std::string lfOnly, moved = "\r\n", crOnly;
     for (char c : text)
-        if (c != '\r') lfOnly += c;
+        if (c != '\r')
+            lfOnly += c;
     for (size_t i = 0; i < chars.size(); ++i) {
         moved += chars[i];
-        if (i % 17 == 3) moved += "\n\r\n";
+        if (i % 17 == 3)
+            moved += "\n\r\n";
         crOnly += chars[i];
-        if (i % 50 == 49) crOnly += '\r';
+        if (i % 50 == 49)
+            crOnly += '\r';
     }
     for (const std::string& variant : {text, chars, lfOnly, moved, crOnly}) {
         Bytes out;
@@ -230,11 +254,14 @@ TEST_F(ArmourTest, UnarmourIgnoresWhereTheLineBreaksFall) {
 
 // What the trailer of any character run says, decoded here without the library's
 // lookup table: a missing character of a last group counts as a foreign one (255).
-int32_t TrailerLength(const std::string& chars) {
+int32_t TrailerLength(const std::string& chars)
+{
     const size_t groups = (chars.size() + 3) / 4;
     auto value = [&](size_t i) -> uint32_t {
-        if (i >= chars.size()) return 255;
-        const uint8_t* at = std::find(vmr::ArmourAlphabet, vmr::ArmourAlphabet + 64, uint8_t(chars[i]));
+        if (i >= chars.size())
+            return 255;
+        const uint8_t* at = std::find(vmr::ArmourAlphabet, vmr::ArmourAlphabet + 64,
+                                      uint8_t(chars[i]));
         return at == vmr::ArmourAlphabet + 64 ? 255 : uint32_t(at - vmr::ArmourAlphabet);
     };
     const size_t last = (groups - 1) * 4;
@@ -242,11 +269,14 @@ int32_t TrailerLength(const std::string& chars) {
     return int32_t(groups * 3) - padding - 3;
 }
 
-TEST_F(ArmourTest, UnarmourRefusesOnlyLackOfRoomAndOtherwiseGivesWhatTheTrailerSays) {
-    const std::string good = Armour(RandomBytes(30, 4)).text;  // 30 bytes, no padding, trailer: 44 characters
+TEST_F(ArmourTest, UnarmourRefusesOnlyLackOfRoomAndOtherwiseGivesWhatTheTrailerSays)
+{
+    const std::string good =
+        Armour(RandomBytes(30, 4)).text; // 30 bytes, no padding, trailer: 44 characters
     std::string chars;
     for (char c : good)
-        if (c != '\r' && c != '\n') chars += c;
+        if (c != '\r' && c != '\n')
+            chars += c;
     ASSERT_EQ(chars.size(), 44u);
 
     // A trailer whose padding count is above 2 only comes from damage (or a wrong key);
@@ -280,19 +310,25 @@ TEST_F(ArmourTest, UnarmourRefusesOnlyLackOfRoomAndOtherwiseGivesWhatTheTrailerS
         out.assign(room + 1, 0xEE);
         EXPECT_EQ(vmr_dcob(in.data(), int32_t(in.size()), out.data(), c.room), -1) << c.what;
         EXPECT_EQ(in, before) << c.what << ": input left as it was";
-        EXPECT_EQ(size_t(std::count(out.begin(), out.end(), 0xEE)), room + 1) << c.what << ": nothing written";
+        EXPECT_EQ(size_t(std::count(out.begin(), out.end(), 0xEE)), room + 1)
+            << c.what << ": nothing written";
     }
 
     // Any other content, however short or cut: the trailer's length, written within the
     // room of 3 bytes per started group of 4 characters.
     const std::string foreign = "  ,=+/\t\x01\xFF";
-    std::vector<std::string> texts = {chars.substr(0, 4), chars.substr(0, 43), chars + "A", foreign};
-    for (size_t n = 1; n <= 12; ++n) texts.push_back(chars.substr(0, n));
-    for (size_t n = 1; n <= 9; ++n) texts.push_back(foreign.substr(0, n));
-    for (uint32_t seed = 1; seed <= 40; ++seed) {  // runs of alphabet characters, as a wrong key sees them
+    std::vector<std::string> texts = {chars.substr(0, 4), chars.substr(0, 43), chars + "A",
+                                      foreign};
+    for (size_t n = 1; n <= 12; ++n)
+        texts.push_back(chars.substr(0, n));
+    for (size_t n = 1; n <= 9; ++n)
+        texts.push_back(foreign.substr(0, n));
+    for (uint32_t seed = 1; seed <= 40;
+         ++seed) { // runs of alphabet characters, as a wrong key sees them
         const Bytes r = RandomBytes(1 + seed * 7, seed);
         std::string run;
-        for (uint8_t b : r) run += char(vmr::ArmourAlphabet[b % 64]);
+        for (uint8_t b : r)
+            run += char(vmr::ArmourAlphabet[b % 64]);
         texts.push_back(run);
     }
     for (const std::string& text : texts) {
@@ -307,7 +343,8 @@ TEST_F(ArmourTest, UnarmourRefusesOnlyLackOfRoomAndOtherwiseGivesWhatTheTrailerS
     EXPECT_EQ(Unarmour(chars, out, 33), 30);
 }
 
-TEST_F(ArmourTest, ForeignCharactersYieldWrongBytesNotErrors) {
+TEST_F(ArmourTest, ForeignCharactersYieldWrongBytesNotErrors)
+{
     const Bytes data = RandomBytes(60, 8);
     std::string text = Armour(data).text;
     text[5] = ' ';
@@ -319,7 +356,8 @@ TEST_F(ArmourTest, ForeignCharactersYieldWrongBytesNotErrors) {
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 3, out.begin()));
 }
 
-TEST_F(ArmourTest, EncryptArmourUnarmourDecryptRoundTrip) {
+TEST_F(ArmourTest, EncryptArmourUnarmourDecryptRoundTrip)
+{
     const Bytes key = MakeKey(90);
     for (size_t n : {size_t(1), size_t(4000), size_t(102400)}) {
         const Bytes plain = TextBytes(n, uint32_t(n));
@@ -328,7 +366,7 @@ TEST_F(ArmourTest, EncryptArmourUnarmourDecryptRoundTrip) {
         ASSERT_GT(a.result, 0);
 
         Bytes k = key;
-        vmr_oi(k.data(), 0, 0);  // as the receiver: alphabet only
+        vmr_oi(k.data(), 0, 0); // as the receiver: alphabet only
         Bytes cipher;
         const int32_t length = Unarmour(a.text, cipher);
         ASSERT_EQ(length, int32_t(e.bytes.size()));
@@ -340,4 +378,4 @@ TEST_F(ArmourTest, EncryptArmourUnarmourDecryptRoundTrip) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ namespace {
 
 using namespace vmrtest;
 
-Bytes Md5Of(const Bytes& b) {
+Bytes Md5Of(const Bytes& b)
+{
     Bytes d(16);
     vmr::Md5Digest(b.data(), b.size(), d.data());
     return d;
@@ -28,27 +29,32 @@ std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
 struct FirstHeader {
     int fillerLength;
     int loAt, hiAt;
-    uint8_t loMask, hiMask;  // stored = value ^ mask
+    uint8_t loMask, hiMask; // stored = value ^ mask
 };
 
-FirstHeader ReplayFirstHeader(const Bytes& key) {
+FirstHeader ReplayFirstHeader(const Bytes& key)
+{
     Bytes k = key;
     vmr_oi(k.data(), 1, 7);
     vmr::StartBlockKeystream(0);
     auto& a = vmr::gKey.genA;
     auto& b = vmr::gKey.genB;
-    for (int i = 0; i < 8; ++i) b.Draw();
-    for (int i = 0; i < 8; ++i) a.Draw();
-    b.Draw();  // rotation
+    for (int i = 0; i < 8; ++i)
+        b.Draw();
+    for (int i = 0; i < 8; ++i)
+        a.Draw();
+    b.Draw(); // rotation
     a.Draw();
-    b.Draw();  // code width
-    const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw(), o = a.Draw(), r = b.Draw(), t = a.Draw();
+    b.Draw(); // code width
+    const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw(), o = a.Draw(),
+                  r = b.Draw(), t = a.Draw();
     return {g % 128 + 256, m % 128, 128 + r % 128, uint8_t(h ^ o), uint8_t(l ^ t)};
 }
 
 class BlockCipher : public CipherTest {};
 
-TEST_F(BlockCipher, RoundTripsEverySizeClassAndKindOfData) {
+TEST_F(BlockCipher, RoundTripsEverySizeClassAndKindOfData)
+{
     struct Case {
         const char* kind;
         Bytes plain;
@@ -65,7 +71,8 @@ TEST_F(BlockCipher, RoundTripsEverySizeClassAndKindOfData) {
         {"random 100 KiB", RandomBytes(102400, 6)},
         {"text 100 KiB", TextBytes(102400, 7)},
         {"zeros 100 KiB", Repeated(102400, 0)},
-        {"mixed", [] {
+        {"mixed",
+         [] {
              Bytes b = TextBytes(30000, 8);
              const Bytes r = RandomBytes(20000, 9);
              b.insert(b.begin() + 12000, r.begin(), r.end());
@@ -85,9 +92,10 @@ TEST_F(BlockCipher, RoundTripsEverySizeClassAndKindOfData) {
     }
 }
 
-TEST_F(BlockCipher, CiphertextIsFillerPayloadCheckValueThenFurtherBlocks) {
-    const Bytes plains[] = {Bytes{'q'}, RandomBytes(5000, 11), TextBytes(5000, 12), TextBytes(40000, 13),
-                            RandomBytes(30000, 14)};
+TEST_F(BlockCipher, CiphertextIsFillerPayloadCheckValueThenFurtherBlocks)
+{
+    const Bytes plains[] = {Bytes{'q'}, RandomBytes(5000, 11), TextBytes(5000, 12),
+                            TextBytes(40000, 13), RandomBytes(30000, 14)};
     for (const auto& plain : plains) {
         const Encrypted e = Encrypt(MakeKey(99), plain, 3);
         ASSERT_FALSE(e.blocks.empty());
@@ -120,7 +128,8 @@ TEST_F(BlockCipher, CiphertextIsFillerPayloadCheckValueThenFurtherBlocks) {
     }
 }
 
-TEST_F(BlockCipher, PlaintextOfExactlyTheFirstChunkIsOneBlockOneMoreAddsATinyBlock) {
+TEST_F(BlockCipher, PlaintextOfExactlyTheFirstChunkIsOneBlockOneMoreAddsATinyBlock)
+{
     for (uint32_t keySeed : {21u, 22u, 23u}) {
         const Bytes key = MakeKey(keySeed);
         // Random data is stored as it is, so block 0's payload shows the chunk length.
@@ -140,12 +149,15 @@ TEST_F(BlockCipher, PlaintextOfExactlyTheFirstChunkIsOneBlockOneMoreAddsATinyBlo
     }
 }
 
-TEST_F(BlockCipher, FirstBlockHidesItsLengthAndFlagInTheFiller) {
+TEST_F(BlockCipher, FirstBlockHidesItsLengthAndFlagInTheFiller)
+{
     struct Case {
         Bytes plain;
         int flag;
     };
-    const Case cases[] = {{Bytes{'z'}, 0}, {RandomBytes(4000, 21), 0}, {TextBytes(4000, 22), 1},
+    const Case cases[] = {{Bytes{'z'}, 0},
+                          {RandomBytes(4000, 21), 0},
+                          {TextBytes(4000, 22), 1},
                           {Repeated(9000, 'a'), 1}};
     for (int keySeed = 1; keySeed <= 3; ++keySeed) {
         for (const auto& c : cases) {
@@ -164,7 +176,8 @@ TEST_F(BlockCipher, FirstBlockHidesItsLengthAndFlagInTheFiller) {
     }
 }
 
-TEST_F(BlockCipher, SameKeyAndSeedGiveTheSameCiphertextAnotherSeedChangesOnlyFiller) {
+TEST_F(BlockCipher, SameKeyAndSeedGiveTheSameCiphertextAnotherSeedChangesOnlyFiller)
+{
     const Bytes key = MakeKey(5);
     for (const Bytes& plain : {RandomBytes(3000, 31), TextBytes(25000, 32)}) {
         const Encrypted first = Encrypt(key, plain, 1000);
@@ -176,10 +189,13 @@ TEST_F(BlockCipher, SameKeyAndSeedGiveTheSameCiphertextAnotherSeedChangesOnlyFil
         for (size_t i = 0; i < first.blocks.size(); ++i) {
             const auto& b = first.blocks[i];
             const size_t start = size_t(b.fillerStart), payload = start + size_t(b.fillerLength);
-            for (size_t j = start; j < payload; ++j) changed += first.bytes[j] != other.bytes[j];
+            for (size_t j = start; j < payload; ++j)
+                changed += first.bytes[j] != other.bytes[j];
             fillerBytes += size_t(b.fillerLength);
-            const size_t end = i + 1 < first.blocks.size() ? size_t(first.blocks[i + 1].fillerStart) : first.bytes.size();
-            EXPECT_TRUE(std::equal(first.bytes.begin() + long(payload), first.bytes.begin() + long(end),
+            const size_t end = i + 1 < first.blocks.size() ? size_t(first.blocks[i + 1].fillerStart)
+                                                           : first.bytes.size();
+            EXPECT_TRUE(std::equal(first.bytes.begin() + long(payload),
+                                   first.bytes.begin() + long(end),
                                    other.bytes.begin() + long(payload)))
                 << "payload of block " << i;
         }
@@ -187,7 +203,8 @@ TEST_F(BlockCipher, SameKeyAndSeedGiveTheSameCiphertextAnotherSeedChangesOnlyFil
     }
 }
 
-TEST_F(BlockCipher, DifferentKeysGiveDifferentCiphertextAndFailToDecrypt) {
+TEST_F(BlockCipher, DifferentKeysGiveDifferentCiphertextAndFailToDecrypt)
+{
     const Bytes plain = TextBytes(20000, 41);
     const Encrypted e = Encrypt(MakeKey(1), plain, 20000);
     for (uint32_t other = 2; other < 12; ++other) {
@@ -200,7 +217,8 @@ TEST_F(BlockCipher, DifferentKeysGiveDifferentCiphertextAndFailToDecrypt) {
     EXPECT_LT(Decrypt(near, e.bytes).result, 0);
 }
 
-TEST_F(BlockCipher, EmptyPlaintextAndCiphertext) {
+TEST_F(BlockCipher, EmptyPlaintextAndCiphertext)
+{
     const Bytes key = MakeKey(3);
     const Encrypted e = Encrypt(key, Bytes{}, 0);
     EXPECT_EQ(e.result, 0);
@@ -216,7 +234,8 @@ TEST_F(BlockCipher, EmptyPlaintextAndCiphertext) {
     EXPECT_EQ(Decrypt(key, Bytes{}).result, -9);
 }
 
-TEST_F(BlockCipher, KeyCopyIsWipedAfterEncryptionAndDecryption) {
+TEST_F(BlockCipher, KeyCopyIsWipedAfterEncryptionAndDecryption)
+{
     const Bytes key = MakeKey(4), plain = TextBytes(500, 1);
     const Encrypted e = Encrypt(key, plain, 500);
     EXPECT_EQ(std::count(vmr::gKey.key, vmr::gKey.key + 64, 0), 64);
@@ -228,7 +247,8 @@ TEST_F(BlockCipher, KeyCopyIsWipedAfterEncryptionAndDecryption) {
     EXPECT_EQ(std::count(vmr::gKey.key, vmr::gKey.key + 64, 0), 64);
 }
 
-TEST_F(BlockCipher, DecryptionRemovesTheCheckValueFromItsInput) {
+TEST_F(BlockCipher, DecryptionRemovesTheCheckValueFromItsInput)
+{
     const Bytes key = MakeKey(6);
     for (const Bytes& plain : {RandomBytes(700, 1), RandomBytes(30000, 2)}) {
         const Encrypted e = Encrypt(key, plain, 9);
@@ -244,7 +264,8 @@ TEST_F(BlockCipher, DecryptionRemovesTheCheckValueFromItsInput) {
     }
 }
 
-TEST_F(BlockCipher, EncryptionFailsWhenOutputRoomEndsInsideAPart) {
+TEST_F(BlockCipher, EncryptionFailsWhenOutputRoomEndsInsideAPart)
+{
     const Bytes key = MakeKey(7), plain = TextBytes(15000, 3);
     const Encrypted full = Encrypt(key, plain, 15000);
     ASSERT_EQ(full.blocks.size(), 2u);
@@ -257,8 +278,14 @@ TEST_F(BlockCipher, EncryptionFailsWhenOutputRoomEndsInsideAPart) {
         int32_t result;
     };
     const Case cases[] = {
-        {0, -1},           {payload0 - 1, -1}, {check - 1, -2},   {check + 15, -3},
-        {filler1 + 10, -1}, {payload1 - 1, -1}, {full.result - 1, -2}, {full.result, full.result},
+        {0, -1},
+        {payload0 - 1, -1},
+        {check - 1, -2},
+        {check + 15, -3},
+        {filler1 + 10, -1},
+        {payload1 - 1, -1},
+        {full.result - 1, -2},
+        {full.result, full.result},
     };
     for (const auto& c : cases) {
         const Encrypted e = Encrypt(key, plain, 15000, c.room);
@@ -270,20 +297,28 @@ TEST_F(BlockCipher, EncryptionFailsWhenOutputRoomEndsInsideAPart) {
     }
 }
 
-TEST_F(BlockCipher, DecryptionOfTruncatedOrShortenedCiphertext) {
+TEST_F(BlockCipher, DecryptionOfTruncatedOrShortenedCiphertext)
+{
     const Bytes key = MakeKey(8), plain = TextBytes(15000, 4);
     const Encrypted full = Encrypt(key, plain, 1);
     ASSERT_EQ(full.blocks.size(), 2u);
     const int32_t check = full.blocks[0].fillerLength + full.blocks[0].payloadLength;
-    const int32_t filler1 = full.blocks[1].fillerStart, payload1 = filler1 + full.blocks[1].fillerLength;
+    const int32_t filler1 = full.blocks[1].fillerStart,
+                  payload1 = filler1 + full.blocks[1].fillerLength;
     struct Case {
         int32_t length;
         int32_t result;
     };
     const Case cases[] = {
-        {1, -6},          {200, -6},          {check - 1, -6},        {check + 8, -6},
-        {filler1, -9},  // the whole last block removed: the check value covers all chunks
-        {filler1 + 5, -6}, {payload1 + 1, -6}, {full.result - 1, -6}, {full.result, int32_t(plain.size())},
+        {1, -6},
+        {200, -6},
+        {check - 1, -6},
+        {check + 8, -6},
+        {filler1, -9}, // the whole last block removed: the check value covers all chunks
+        {filler1 + 5, -6},
+        {payload1 + 1, -6},
+        {full.result - 1, -6},
+        {full.result, int32_t(plain.size())},
     };
     for (const auto& c : cases) {
         const Bytes cut(full.bytes.begin(), full.bytes.begin() + c.length);
@@ -291,7 +326,8 @@ TEST_F(BlockCipher, DecryptionOfTruncatedOrShortenedCiphertext) {
     }
 }
 
-TEST_F(BlockCipher, DecryptionFailsWhenAGoodBlockDoesNotFit) {
+TEST_F(BlockCipher, DecryptionFailsWhenAGoodBlockDoesNotFit)
+{
     const Bytes key = MakeKey(9), plain = RandomBytes(2000, 5);
     const Encrypted e = Encrypt(key, plain, 2);
     for (int32_t room : {0, 1, 1999}) {
@@ -302,7 +338,8 @@ TEST_F(BlockCipher, DecryptionFailsWhenAGoodBlockDoesNotFit) {
     EXPECT_EQ(Decrypt(key, e.bytes, 2000).result, 2000);
 }
 
-TEST_F(BlockCipher, LengthFieldsOutsideOneToTheLargestChunkEndDecryption) {
+TEST_F(BlockCipher, LengthFieldsOutsideOneToTheLargestChunkEndDecryption)
+{
     const Bytes key = MakeKey(10), plain = TextBytes(3000, 6);
     const Encrypted e = Encrypt(key, plain, 3);
     const FirstHeader h = ReplayFirstHeader(key);
@@ -316,7 +353,8 @@ TEST_F(BlockCipher, LengthFieldsOutsideOneToTheLargestChunkEndDecryption) {
     }
 }
 
-TEST_F(BlockCipher, DamageToAnUncompressedBlockShowsOnlyInTheCheck) {
+TEST_F(BlockCipher, DamageToAnUncompressedBlockShowsOnlyInTheCheck)
+{
     const Bytes key = MakeKey(11), plain = RandomBytes(20000, 7);
     const Encrypted e = Encrypt(key, plain, 4);
     for (const auto& b : e.blocks) {
@@ -330,17 +368,19 @@ TEST_F(BlockCipher, DamageToAnUncompressedBlockShowsOnlyInTheCheck) {
 }
 
 struct Markers {
-    std::vector<std::pair<size_t, size_t>> blocks;  // start and end marker positions
+    std::vector<std::pair<size_t, size_t>> blocks; // start and end marker positions
     std::string text;
 };
 
-Markers FindMarkers(const Bytes& out) {
+Markers FindMarkers(const Bytes& out)
+{
     Markers m{{}, AsText(out)};
     for (int n = 1;; ++n) {
         const std::string start = "\n\n!!! START OF BAD BLOCK #" + std::to_string(n) + " !!!\n\n";
         const std::string end = "\n\n!!! END OF BAD BLOCK #" + std::to_string(n) + " !!!\n\n";
         const size_t s = m.text.find(start), e = m.text.find(end);
-        if (s == std::string::npos || e == std::string::npos) break;
+        if (s == std::string::npos || e == std::string::npos)
+            break;
         m.blocks.push_back({s, e + end.size()});
     }
     return m;
@@ -348,14 +388,16 @@ Markers FindMarkers(const Bytes& out) {
 
 // Garbles the part of a compressed block's payload that holds its end code, so
 // that expansion runs on into the zeros past the payload.
-void DamageEndCode(Bytes& cipher, const vmr::BlockLayout& b) {
+void DamageEndCode(Bytes& cipher, const vmr::BlockLayout& b)
+{
     const int32_t start = b.fillerStart + b.fillerLength;
-    const int32_t centre = b.payloadLength * 2 / 3;  // the end code sits there after the wrap
+    const int32_t centre = b.payloadLength * 2 / 3; // the end code sits there after the wrap
     for (int32_t i = std::max(0, centre - 500); i < std::min(b.payloadLength, centre + 500); ++i)
         cipher[size_t(start + i)] ^= uint8_t(0x5A + i);
 }
 
-TEST_F(BlockCipher, DamagedCompressedBlockIsMarkedAndLaterBlocksStillDecode) {
+TEST_F(BlockCipher, DamagedCompressedBlockIsMarkedAndLaterBlocksStillDecode)
+{
     const Bytes key = MakeKey(12), plain = TextBytes(30000, 8);
     const Encrypted e = Encrypt(key, plain, 5);
     ASSERT_GE(e.blocks.size(), 3u);
@@ -371,12 +413,14 @@ TEST_F(BlockCipher, DamagedCompressedBlockIsMarkedAndLaterBlocksStillDecode) {
     const size_t before = m.blocks[0].first;
     EXPECT_EQ(m.text.substr(0, before), text.substr(0, before));
     const std::string after = m.text.substr(m.blocks[0].second);
-    const std::string tail = after.substr(0, after.find('\xEE'));  // up to the first byte never written
+    const std::string tail = after.substr(0,
+                                          after.find('\xEE')); // up to the first byte never written
     ASSERT_GT(tail.size(), 0u);
     EXPECT_EQ(tail, text.substr(text.size() - tail.size()));
 }
 
-TEST_F(BlockCipher, SingleByteDamageToACompressedBlockIsMarkedOrFailsTheCheck) {
+TEST_F(BlockCipher, SingleByteDamageToACompressedBlockIsMarkedOrFailsTheCheck)
+{
     const Bytes key = MakeKey(13), plain = TextBytes(9000, 9);
     const Encrypted e = Encrypt(key, plain, 6);
     const auto& b = e.blocks[0];
@@ -389,7 +433,8 @@ TEST_F(BlockCipher, SingleByteDamageToACompressedBlockIsMarkedOrFailsTheCheck) {
     }
 }
 
-TEST_F(BlockCipher, NinthBadBlockStopsDecryption) {
+TEST_F(BlockCipher, NinthBadBlockStopsDecryption)
+{
     const Bytes key = MakeKey(14), plain = TextBytes(102400, 10);
     const Encrypted e = Encrypt(key, plain, 7);
     ASSERT_GE(e.blocks.size(), 11u);
@@ -406,7 +451,8 @@ TEST_F(BlockCipher, NinthBadBlockStopsDecryption) {
     EXPECT_EQ(d.bytes[m.blocks[8].second], 0xEE);
 }
 
-TEST_F(BlockCipher, BadBlockMarkersThatDoNotFitStopDecryption) {
+TEST_F(BlockCipher, BadBlockMarkersThatDoNotFitStopDecryption)
+{
     const Bytes key = MakeKey(12), plain = TextBytes(30000, 8);
     const Encrypted e = Encrypt(key, plain, 5);
     Bytes bad = e.bytes;
@@ -418,11 +464,13 @@ TEST_F(BlockCipher, BadBlockMarkersThatDoNotFitStopDecryption) {
         const Decrypted d = Decrypt(key, bad, room);
         EXPECT_EQ(d.result, -21) << room;
         const auto diff = std::mismatch(d.bytes.begin(), d.bytes.end(), roomy.bytes.begin());
-        EXPECT_EQ(diff.first, d.bytes.end()) << room << " differs at " << (diff.first - d.bytes.begin());
+        EXPECT_EQ(diff.first, d.bytes.end())
+            << room << " differs at " << (diff.first - d.bytes.begin());
     }
 }
 
-TEST_F(BlockCipher, HostileInputNeverCrashesOrOverruns) {
+TEST_F(BlockCipher, HostileInputNeverCrashesOrOverruns)
+{
     const Bytes key = MakeKey(15);
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         const Bytes noise = RandomBytes(seed * 397 % 25000, seed);
@@ -437,4 +485,4 @@ TEST_F(BlockCipher, HostileInputNeverCrashesOrOverruns) {
     EXPECT_EQ(vmr_db(in.data(), -5, out.data(), -1), -9);
 }
 
-}  // namespace
+} // namespace

@@ -15,14 +15,16 @@ namespace {
 
 using namespace vmrtest;
 
-std::string LibraryPath() {
+std::string LibraryPath()
+{
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path(self, n > 0 ? size_t(n) : 0);
     return path.substr(0, path.rfind('/') + 1) + "libvmr.so";
 }
 
-TEST(Exports, SharedLibraryDefinesExactlyTheNineCalls) {
+TEST(Exports, SharedLibraryDefinesExactlyTheNineCalls)
+{
     const std::string command = "nm -D --defined-only '" + LibraryPath() + "'";
     FILE* nm = popen(command.c_str(), "r");
     ASSERT_NE(nm, nullptr);
@@ -31,23 +33,27 @@ TEST(Exports, SharedLibraryDefinesExactlyTheNineCalls) {
     while (fgets(line.data(), int(line.size()), nm)) {
         char type = 0;
         char name[400] = {};
-        if (std::sscanf(line.data(), "%*s %c %399s", &type, name) != 2) continue;
+        if (std::sscanf(line.data(), "%*s %c %399s", &type, name) != 2)
+            continue;
         (type == 'T' ? functions : others).insert(name);
     }
     ASSERT_EQ(pclose(nm), 0) << command;
-    EXPECT_EQ(functions, (std::set<std::string>{"_alb", "_cci", "_cob", "_dalb", "_db", "_dcob", "_eb", "_mt", "_oi"}));
+    EXPECT_EQ(functions, (std::set<std::string>{"_alb", "_cci", "_cob", "_dalb", "_db", "_dcob",
+                                                "_eb", "_mt", "_oi"}));
     EXPECT_TRUE(others.empty()) << *others.begin();
 }
 
 struct Library {
     void* handle = nullptr;
     template <typename F>
-    F* Bind(const char* name) {
+    F* Bind(const char* name)
+    {
         return reinterpret_cast<F*>(dlsym(handle, name));
     }
 };
 
-TEST(Exports, FreshLibraryBindsByNameAndRoundTrips) {
+TEST(Exports, FreshLibraryBindsByNameAndRoundTrips)
+{
     Library lib{dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL)};
     ASSERT_NE(lib.handle, nullptr) << dlerror();
     using NoArgs = int32_t();
@@ -87,7 +93,8 @@ TEST(Exports, FreshLibraryBindsByNameAndRoundTrips) {
     const int32_t n = eb(in.data(), int32_t(in.size()), cipher.data(), int32_t(cipher.size()) - 5);
     ASSERT_GT(n, 0);
     std::string text(200000, '\0');
-    const int32_t chars = cob(cipher.data(), n, reinterpret_cast<uint8_t*>(text.data()), int32_t(text.size()));
+    const int32_t chars = cob(cipher.data(), n, reinterpret_cast<uint8_t*>(text.data()),
+                              int32_t(text.size()));
     ASSERT_GT(chars, 0);
 
     key = MakeKey(1234);
@@ -106,4 +113,4 @@ TEST(Exports, FreshLibraryBindsByNameAndRoundTrips) {
     dlclose(lib.handle);
 }
 
-}  // namespace
+} // namespace

@@ -22,46 +22,51 @@ using namespace vmrtest;
 
 // Data of every kind the compressor meets: noise, prose, long runs, a small
 // alphabet that compresses a little, and blends that fail or succeed near the limit.
-Bytes SampleData(std::mt19937& rng, size_t n) {
+Bytes SampleData(std::mt19937& rng, size_t n)
+{
     switch (rng() % 6) {
-        case 0: return RandomBytes(n, rng());
-        case 1: return TextBytes(n, rng());
-        case 2: return Repeated(n, uint8_t(rng()));
-        case 3: {
-            Bytes b(n);
-            const uint32_t letters = 2 + rng() % 40;
-            for (auto& x : b) x = uint8_t('a' + rng() % letters);
-            return b;
-        }
-        case 4: {
-            Bytes b = TextBytes(n, rng());
-            for (size_t i = 0; i < n; ++i)
-                if (rng() % 100 < 40) b[i] = uint8_t(rng());
-            return b;
-        }
-        default: {
-            Bytes b = TextBytes(n, rng());
-            const size_t at = n == 0 ? 0 : rng() % n;
-            const Bytes noise = RandomBytes(std::min<size_t>(n - at, rng() % 12000), rng());
-            std::copy(noise.begin(), noise.end(), b.begin() + long(at));
-            return b;
-        }
+    case 0: return RandomBytes(n, rng());
+    case 1: return TextBytes(n, rng());
+    case 2: return Repeated(n, uint8_t(rng()));
+    case 3: {
+        Bytes b(n);
+        const uint32_t letters = 2 + rng() % 40;
+        for (auto& x : b)
+            x = uint8_t('a' + rng() % letters);
+        return b;
+    }
+    case 4: {
+        Bytes b = TextBytes(n, rng());
+        for (size_t i = 0; i < n; ++i)
+            if (rng() % 100 < 40)
+                b[i] = uint8_t(rng());
+        return b;
+    }
+    default: {
+        Bytes b = TextBytes(n, rng());
+        const size_t at = n == 0 ? 0 : rng() % n;
+        const Bytes noise = RandomBytes(std::min<size_t>(n - at, rng() % 12000), rng());
+        std::copy(noise.begin(), noise.end(), b.begin() + long(at));
+        return b;
+    }
     }
 }
 
-size_t SampleSize(std::mt19937& rng) {
+size_t SampleSize(std::mt19937& rng)
+{
     const size_t edges[] = {0, 1, 2, 3, 6151, 6152, 10232, 10233, 20464, 102400};
     switch (rng() % 4) {
-        case 0: return edges[rng() % std::size(edges)];
-        case 1: return rng() % 600;
-        case 2: return rng() % 12000;
-        default: return rng() % 60000;
+    case 0: return edges[rng() % std::size(edges)];
+    case 1: return rng() % 600;
+    case 2: return rng() % 12000;
+    default: return rng() % 60000;
     }
 }
 
 class FastPath : public CipherTest {};
 
-TEST_F(FastPath, Md5MatchesThePlainDigestForEveryLengthAndSplit) {
+TEST_F(FastPath, Md5MatchesThePlainDigestForEveryLengthAndSplit)
+{
     std::mt19937 rng(1);
     for (int round = 0; round < 300; ++round) {
         const Bytes data = RandomBytes(round < 200 ? size_t(round) : rng() % 5000, rng());
@@ -80,7 +85,8 @@ TEST_F(FastPath, Md5MatchesThePlainDigestForEveryLengthAndSplit) {
     }
 }
 
-TEST_F(FastPath, Md5RunsSideBySideMatchThePlainDigestOfEachRun) {
+TEST_F(FastPath, Md5RunsSideBySideMatchThePlainDigestOfEachRun)
+{
     // Lanes of different lengths finish after different numbers of blocks.
     std::mt19937 rng(5);
     for (int round = 0; round < 400; ++round) {
@@ -90,7 +96,8 @@ TEST_F(FastPath, Md5RunsSideBySideMatchThePlainDigestOfEachRun) {
         size_t lengths[8];
         for (int lane = 0; lane < count; ++lane) {
             const size_t edges[] = {0, 1, 55, 56, 63, 64, 119, 120, 128, size_t(vmr::kMaxLaneRun)};
-            const size_t n = rng() % 3 == 0 ? edges[rng() % std::size(edges)] : rng() % (vmr::kMaxLaneRun + 1);
+            const size_t n = rng() % 3 == 0 ? edges[rng() % std::size(edges)]
+                                            : rng() % (vmr::kMaxLaneRun + 1);
             runs.push_back(RandomBytes(n, rng()));
         }
         for (int lane = 0; lane < count; ++lane) {
@@ -102,13 +109,14 @@ TEST_F(FastPath, Md5RunsSideBySideMatchThePlainDigestOfEachRun) {
         for (int lane = 0; lane < count; ++lane) {
             uint8_t plainDigest[16];
             plain::Md5Digest(starts[lane], lengths[lane], plainDigest);
-            ASSERT_EQ(0, std::memcmp(plainDigest, digests + 16 * lane, 16)) << count << " lanes, lane " << lane
-                                                                             << " of " << lengths[lane] << " bytes";
+            ASSERT_EQ(0, std::memcmp(plainDigest, digests + 16 * lane, 16))
+                << count << " lanes, lane " << lane << " of " << lengths[lane] << " bytes";
         }
     }
 }
 
-TEST_F(FastPath, CompressorGivesThePlainCodesAndFailsWhereItFails) {
+TEST_F(FastPath, CompressorGivesThePlainCodesAndFailsWhereItFails)
+{
     std::mt19937 rng(2);
     int compressed = 0, failed = 0;
     for (int round = 0; round < 400; ++round) {
@@ -120,7 +128,8 @@ TEST_F(FastPath, CompressorGivesThePlainCodesAndFailsWhereItFails) {
         const int p = plain::LzwCompress(s.data(), int(n), width, slow.data());
         ASSERT_EQ(f, p) << n << " bytes, width " << width;
         if (p >= 0) {
-            ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + p, slow.begin())) << n << " bytes, width " << width;
+            ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + p, slow.begin()))
+                << n << " bytes, width " << width;
             ++compressed;
         } else {
             ++failed;
@@ -130,7 +139,8 @@ TEST_F(FastPath, CompressorGivesThePlainCodesAndFailsWhereItFails) {
     EXPECT_GT(failed, 50);
 }
 
-TEST_F(FastPath, ShuffleMovesBytesAsThePlainShuffle) {
+TEST_F(FastPath, ShuffleMovesBytesAsThePlainShuffle)
+{
     std::mt19937 rng(3);
     Bytes key = MakeKey(3);
     vmr_oi(key.data(), 1, 1);
@@ -144,14 +154,16 @@ TEST_F(FastPath, ShuffleMovesBytesAsThePlainShuffle) {
     }
 }
 
-TEST(FastMask, AddsAndUndoesAsThePlainRuleForEverySignAndAmount) {
+TEST(FastMask, AddsAndUndoesAsThePlainRuleForEverySignAndAmount)
+{
     // Every sign meets every amount, in lanes of sixteen and in the tail after them.
     constexpr int n = 256 * 256 + 7;
     std::vector<uint8_t> signs(n), amounts(n), bytes(n), masked(n), undo(n);
     std::mt19937 rng(6);
     for (int i = 0; i < n; ++i) {
         signs[size_t(i)] = uint8_t(i);
-        amounts[size_t(i)] = uint8_t((i >> 8) * 37 + 11);  // 37 is odd: all 256 amounts, none 0 in the tail
+        amounts[size_t(i)] = uint8_t((i >> 8) * 37
+                                     + 11); // 37 is odd: all 256 amounts, none 0 in the tail
         bytes[size_t(i)] = uint8_t(rng());
     }
     masked = bytes;
@@ -159,18 +171,22 @@ TEST(FastMask, AddsAndUndoesAsThePlainRuleForEverySignAndAmount) {
     vmr::BuildUndoMask(undo.data(), signs.data(), amounts.data(), n);
     for (size_t i = 0; i < size_t(n); ++i) {
         const uint8_t sign = signs[i], amount = amounts[i];
-        ASSERT_EQ(masked[i], uint8_t(sign % 3 != 0 ? bytes[i] + amount : bytes[i] - amount)) << int(sign) << " " << int(amount);
-        ASSERT_EQ(undo[i], uint8_t(sign % 3 != 0 ? -amount : amount)) << int(sign) << " " << int(amount);
+        ASSERT_EQ(masked[i], uint8_t(sign % 3 != 0 ? bytes[i] + amount : bytes[i] - amount))
+            << int(sign) << " " << int(amount);
+        ASSERT_EQ(undo[i], uint8_t(sign % 3 != 0 ? -amount : amount))
+            << int(sign) << " " << int(amount);
     }
 }
 
-TEST_F(FastPath, EncryptionWritesThePlainCiphertext) {
+TEST_F(FastPath, EncryptionWritesThePlainCiphertext)
+{
     std::mt19937 rng(4);
     for (int round = 0; round < 80; ++round) {
         const Bytes key = MakeKey(rng());
         const Bytes data = SampleData(rng, SampleSize(rng));
         const int32_t seed = int32_t(rng() % 2 ? data.size() + 1 : rng());
-        if (seed == 0) continue;  // without a seed the filler continues earlier draws
+        if (seed == 0)
+            continue; // without a seed the filler continues earlier draws
         const int32_t full = EncryptRoom(data.size());
         const int32_t room = rng() % 5 == 0 ? int32_t(rng() % uint32_t(full + 1)) : full;
 
@@ -184,7 +200,8 @@ TEST_F(FastPath, EncryptionWritesThePlainCiphertext) {
     }
 }
 
-TEST_F(FastPath, DecryptionGivesThePlainResultForSoundAndDamagedCiphertext) {
+TEST_F(FastPath, DecryptionGivesThePlainResultForSoundAndDamagedCiphertext)
+{
     std::mt19937 rng(5);
     for (int round = 0; round < 80; ++round) {
         const Bytes key = MakeKey(rng());
@@ -192,32 +209,35 @@ TEST_F(FastPath, DecryptionGivesThePlainResultForSoundAndDamagedCiphertext) {
         Bytes cipher(size_t(EncryptRoom(data.size())));
         Bytes k = key, in = data;
         vmr_oi(k.data(), 1, int32_t(data.size()) + 1);
-        cipher.resize(size_t(std::max(0, vmr_eb(in.data(), int32_t(in.size()), cipher.data(), int32_t(cipher.size())))));
+        cipher.resize(size_t(std::max(
+            0, vmr_eb(in.data(), int32_t(in.size()), cipher.data(), int32_t(cipher.size())))));
 
         // Sound, flipped bytes, a cut, or noise of its own.
         switch (round % 4) {
-            case 1:
-                for (int flips = 1 + int(rng() % 4); flips > 0 && !cipher.empty(); --flips)
-                    cipher[rng() % cipher.size()] ^= uint8_t(1 + rng() % 255);
-                break;
-            case 2: cipher.resize(cipher.empty() ? 0 : rng() % cipher.size()); break;
-            case 3: cipher = RandomBytes(rng() % 30000, rng()); break;
-            default: break;
+        case 1:
+            for (int flips = 1 + int(rng() % 4); flips > 0 && !cipher.empty(); --flips)
+                cipher[rng() % cipher.size()] ^= uint8_t(1 + rng() % 255);
+            break;
+        case 2: cipher.resize(cipher.empty() ? 0 : rng() % cipher.size()); break;
+        case 3: cipher = RandomBytes(rng() % 30000, rng()); break;
+        default: break;
         }
-        const int32_t room = rng() % 4 == 0 ? int32_t(rng() % (data.size() + 100)) : int32_t(data.size() + 2000);
+        const int32_t room = rng() % 4 == 0 ? int32_t(rng() % (data.size() + 100))
+                                            : int32_t(data.size() + 2000);
 
         Bytes fastIn = cipher, slowIn = cipher, fast(size_t(room) + 1, 0xEE), slow = fast;
         vmr_oi(k.data(), 1, 1);
         const int32_t f = vmr_db(fastIn.data(), int32_t(fastIn.size()), fast.data(), room);
         plain::KeySetUp(key.data(), 1);
-        const int32_t p = plain::DecryptBytes(slowIn.data(), int32_t(slowIn.size()), slow.data(), room);
+        const int32_t p = plain::DecryptBytes(slowIn.data(), int32_t(slowIn.size()), slow.data(),
+                                              room);
         ASSERT_EQ(f, p) << "round " << round << ", " << data.size() << " bytes";
         ASSERT_TRUE(fast == slow) << "round " << round;
         ASSERT_TRUE(fastIn == slowIn) << "round " << round;
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -225,7 +245,8 @@ using namespace vmrtest;
 
 // Ciphertexts made before any speed work, kept as their length and MD5: stored
 // keyfiles and exchanged messages depend on every one of these bytes.
-TEST_F(FastPath, FixedMessagesKeepTheirCiphertext) {
+TEST_F(FastPath, FixedMessagesKeepTheirCiphertext)
+{
     struct Case {
         uint32_t key;
         Bytes plain;
@@ -245,10 +266,11 @@ TEST_F(FastPath, FixedMessagesKeepTheirCiphertext) {
         uint8_t digest[16];
         plain::Md5Digest(e.bytes.data(), e.bytes.size(), digest);
         char hex[33];
-        for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
         EXPECT_STREQ(hex, c.md5) << c.key;
         EXPECT_EQ(Decrypt(MakeKey(c.key), e.bytes).bytes, c.plain) << c.key;
     }
 }
 
-}  // namespace
+} // namespace

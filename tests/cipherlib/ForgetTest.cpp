@@ -12,7 +12,8 @@ namespace {
 
 using namespace vmrtest;
 
-bool AllZero(const void* start, size_t size) {
+bool AllZero(const void* start, size_t size)
+{
     const auto* p = static_cast<const uint8_t*>(start);
     return std::all_of(p, p + size, [](uint8_t b) { return b == 0; });
 }
@@ -20,7 +21,8 @@ bool AllZero(const void* start, size_t size) {
 size_t releasedBytes = 0;
 bool releasedZero = false;
 
-TEST(Forget, DalbLeavesEveryByteOfTheLibraryStateZero) {
+TEST(Forget, DalbLeavesEveryByteOfTheLibraryStateZero)
+{
     ASSERT_EQ(vmr_alb(), 1);
     // Leave traces everywhere: an encryption, an armouring, a decryption with a bad block.
     const Bytes key = MakeKey(17), plain = TextBytes(30000, 3);
@@ -31,7 +33,8 @@ TEST(Forget, DalbLeavesEveryByteOfTheLibraryStateZero) {
     ASSERT_GT(vmr_cob(armourIn.data(), e.result, text.data(), int32_t(text.size())), 0);
     Bytes bad = e.bytes;
     const auto& b = e.blocks[1];
-    for (int32_t i = 0; i < b.payloadLength; i += 7) bad[size_t(b.fillerStart + b.fillerLength + i)] ^= 0x33;
+    for (int32_t i = 0; i < b.payloadLength; i += 7)
+        bad[size_t(b.fillerStart + b.fillerLength + i)] ^= 0x33;
     EXPECT_LT(Decrypt(key, bad).result, 0);
     ASSERT_EQ(Decrypt(key, e.bytes).result, int32_t(plain.size()));
     for (const auto& region : vmr::LibraryStateRegions())
@@ -55,16 +58,18 @@ TEST(Forget, DalbLeavesEveryByteOfTheLibraryStateZero) {
     EXPECT_EQ(Encrypt(key, plain, 30000).bytes, e.bytes);
 }
 
-TEST(Forget, CompressorAndExpanderTablesAreClearAfterEachUse) {
+TEST(Forget, CompressorAndExpanderTablesAreClearAfterEachUse)
+{
     ASSERT_EQ(vmr_alb(), 1);
     const Bytes key = MakeKey(18), plain = TextBytes(25000, 4);
     const Encrypted e = Encrypt(key, plain, 25000);
     ASSERT_EQ(e.blocks[0].flag, 1);
     const auto tablesClear = [] {
-        return AllZero(vmr::gAreas.dictionary, sizeof(uint32_t) * vmr::kDictionarySlots) &&
-               AllZero(vmr::gAreas.dictionaryUsed, sizeof(uint16_t) * vmr::kMaxCodes) &&
-               AllZero(vmr::gAreas.prefixTable, sizeof(int32_t) * vmr::kLzwSlots) &&
-               AllZero(vmr::gAreas.appendTable, vmr::kLzwSlots) && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes);
+        return AllZero(vmr::gAreas.dictionary, sizeof(uint32_t) * vmr::kDictionarySlots)
+               && AllZero(vmr::gAreas.dictionaryUsed, sizeof(uint16_t) * vmr::kMaxCodes)
+               && AllZero(vmr::gAreas.prefixTable, sizeof(int32_t) * vmr::kLzwSlots)
+               && AllZero(vmr::gAreas.appendTable, vmr::kLzwSlots)
+               && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes);
     };
     EXPECT_TRUE(tablesClear()) << "after encryption";
     ASSERT_EQ(Decrypt(key, e.bytes).result, int32_t(plain.size()));
@@ -75,4 +80,4 @@ TEST(Forget, CompressorAndExpanderTablesAreClearAfterEachUse) {
     EXPECT_TRUE(AllZero(vmr::gAreas.MaskArea, vmr::kWorkAreaSize));
 }
 
-}  // namespace
+} // namespace

@@ -17,51 +17,62 @@ struct StepCase {
     uint32_t next;
 };
 
-TEST(ByteGenA, StepsTheMinimalStandardFormulaAndReplacesOnlyAnExactZero) {
+TEST(ByteGenA, StepsTheMinimalStandardFormulaAndReplacesOnlyAnExactZero)
+{
     // next = 16807 * (s mod 127773) - 2836 * (s div 127773), worked by hand.
     const StepCase cases[] = {
         {1, 16807},
-        {0, 0x7FFFFFFF},           // 0 gives exactly 0: replaced
-        {0x7FFFFFFF, 0x7FFFFFFF},  // 16807 * 2836 - 2836 * 16807 = 0: replaced
-        {127773, 0xFFFFF4EC},      // -2836 keeps its two's-complement pattern
-        {0xFFFFFFFF, 16807},       // 16807 * 5673 - 2836 * 33614
+        {0, 0x7FFFFFFF},          // 0 gives exactly 0: replaced
+        {0x7FFFFFFF, 0x7FFFFFFF}, // 16807 * 2836 - 2836 * 16807 = 0: replaced
+        {127773, 0xFFFFF4EC},     // -2836 keeps its two's-complement pattern
+        {0xFFFFFFFF, 16807},      // 16807 * 5673 - 2836 * 33614
         {2 * 127773 + 5, 84035 - 5672},
     };
-    for (const auto& c : cases) EXPECT_EQ(vmr::ByteGenA::Step(c.state), c.next) << c.state;
+    for (const auto& c : cases)
+        EXPECT_EQ(vmr::ByteGenA::Step(c.state), c.next) << c.state;
 }
 
-TEST(ByteGenA, StepDividesExactlyAtEveryQuotientBoundary) {
+TEST(ByteGenA, StepDividesExactlyAtEveryQuotientBoundary)
+{
     // A reciprocal that rounds wrongly shows first just below a multiple of 127773.
     const auto formula = [](uint32_t s) {
         const uint32_t next = 16807u * (s % 127773u) - 2836u * (s / 127773u);
         return next == 0 ? 0x7FFFFFFFu : next;
     };
     for (uint64_t multiple = 127773; multiple <= 0xFFFFFFFFu; multiple += 127773) {
-        for (uint64_t s : {multiple - 1, multiple}) ASSERT_EQ(vmr::ByteGenA::Step(uint32_t(s)), formula(uint32_t(s))) << s;
+        for (uint64_t s : {multiple - 1, multiple})
+            ASSERT_EQ(vmr::ByteGenA::Step(uint32_t(s)), formula(uint32_t(s))) << s;
     }
-    for (uint32_t s = 0xFFFFFFFFu - 1000; s != 0; ++s) ASSERT_EQ(vmr::ByteGenA::Step(s), formula(s)) << s;
+    for (uint32_t s = 0xFFFFFFFFu - 1000; s != 0; ++s)
+        ASSERT_EQ(vmr::ByteGenA::Step(s), formula(s)) << s;
 }
 
-TEST(ByteGenA, YieldsTheThreeLowBytesOfEachNewStateLowestFirst) {
+TEST(ByteGenA, YieldsTheThreeLowBytesOfEachNewStateLowestFirst)
+{
     vmr::ByteGenA a;
     a.state = 1;
     a.position = 3;
     // 16807 = 0x41A7; then 16807 * 16807 = 282475249 = 0x10D63AF1.
     const uint8_t expected[] = {0xA7, 0x41, 0x00, 0xF1, 0x3A, 0xD6};
-    for (uint8_t e : expected) EXPECT_EQ(a.Draw(), e);
+    for (uint8_t e : expected)
+        EXPECT_EQ(a.Draw(), e);
 }
 
-TEST(ByteGenB, YieldsTheThreeHighBytesOfEachNewStateLowestFirst) {
+TEST(ByteGenB, YieldsTheThreeHighBytesOfEachNewStateLowestFirst)
+{
     vmr::ByteGenB b;
     b.state = 0;
     b.position = 4;
     // 0 -> 4796144 = 0x00492EF0; then 4796144 * 2956221 + 4796144 mod 2^32.
     const uint32_t second = uint32_t(uint64_t(4796144) * 2956221 + 4796144);
-    const uint8_t expected[] = {0x2E, 0x49, 0x00, uint8_t(second >> 8), uint8_t(second >> 16), uint8_t(second >> 24)};
-    for (uint8_t e : expected) EXPECT_EQ(b.Draw(), e);
+    const uint8_t expected[] = {
+        0x2E, 0x49, 0x00, uint8_t(second >> 8), uint8_t(second >> 16), uint8_t(second >> 24)};
+    for (uint8_t e : expected)
+        EXPECT_EQ(b.Draw(), e);
 }
 
-TEST(LibRand, MatchesTheClassicSequenceAndStartsAtOneInEveryThread) {
+TEST(LibRand, MatchesTheClassicSequenceAndStartsAtOneInEveryThread)
+{
     vmr::SeedLibRand(1);
     EXPECT_EQ(vmr::LibRand(), 41);
     EXPECT_EQ(vmr::LibRand(), 18467);
@@ -87,15 +98,16 @@ struct StartCase {
     uint32_t expected;
 };
 
-TEST(KeySetUp, ByteGenAStartStateCoversZeroLargeAndOrdinarySums) {
+TEST(KeySetUp, ByteGenAStartStateCoversZeroLargeAndOrdinarySums)
+{
     const StartCase cases[] = {
-        {0, 0, 7, 11, 13, 7 * 11 * 13},                      // zero sum: product of the first three key bytes
-        {0x80000000u, 0x80000000u, 200, 200, 200, 8000000},  // wraps to zero
+        {0, 0, 7, 11, 13, 7 * 11 * 13}, // zero sum: product of the first three key bytes
+        {0x80000000u, 0x80000000u, 200, 200, 200, 8000000}, // wraps to zero
         {0, 0, 0, 50, 60, 0},
-        {0x7FFFFFFFu, 0, 0, 1, 1, 0x7FFFFFFFu / 3},  // above 0x7FFFFFFE: divided by key[0] mod 4 + 3
+        {0x7FFFFFFFu, 0, 0, 1, 1, 0x7FFFFFFFu / 3}, // above 0x7FFFFFFE: divided by key[0] mod 4 + 3
         {0x7FFFFFFFu, 0, 7, 1, 1, 0x7FFFFFFFu / 6},
         {0xFFFFFFF0u, 0x0000000Fu, 5, 1, 1, 0xFFFFFFFFu / 4},
-        {0x7FFFFFFEu, 0, 3, 1, 1, 0x7FFFFFFEu},  // at the bound: unchanged
+        {0x7FFFFFFEu, 0, 3, 1, 1, 0x7FFFFFFEu}, // at the bound: unchanged
         {123, 456, 3, 1, 1, 579},
     };
     for (const auto& c : cases) {
@@ -104,7 +116,8 @@ TEST(KeySetUp, ByteGenAStartStateCoversZeroLargeAndOrdinarySums) {
     }
 }
 
-std::string Hex(const uint8_t* d, size_t n) {
+std::string Hex(const uint8_t* d, size_t n)
+{
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (size_t i = 0; i < n; ++i) {
@@ -114,14 +127,16 @@ std::string Hex(const uint8_t* d, size_t n) {
     return s;
 }
 
-TEST(Md5, MatchesThePublishedTestSuite) {
+TEST(Md5, MatchesThePublishedTestSuite)
+{
     const std::pair<std::string, std::string> cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -133,10 +148,11 @@ TEST(Md5, MatchesThePublishedTestSuite) {
         // Fed in uneven pieces, the digest is the same.
         vmr::Md5 md5;
         for (size_t i = 0; i < text.size(); i += 7)
-            md5.Update(reinterpret_cast<const uint8_t*>(text.data()) + i, std::min<size_t>(7, text.size() - i));
+            md5.Update(reinterpret_cast<const uint8_t*>(text.data()) + i,
+                       std::min<size_t>(7, text.size() - i));
         md5.Final(d);
         EXPECT_EQ(Hex(d, 16), digest) << text;
     }
 }
 
-}  // namespace
+} // namespace

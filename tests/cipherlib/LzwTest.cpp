@@ -15,7 +15,8 @@ namespace {
 using vmrtest::Bytes;
 
 // Packs codes most significant bit first; bits after the last whole byte are dropped.
-Bytes Pack(const std::vector<uint32_t>& codes, int width) {
+Bytes Pack(const std::vector<uint32_t>& codes, int width)
+{
     Bytes out;
     uint64_t bits = 0;
     int count = 0;
@@ -32,14 +33,17 @@ Bytes Pack(const std::vector<uint32_t>& codes, int width) {
 
 class Lzw : public vmrtest::CipherTest {
 protected:
-    Bytes Compress(const Bytes& s, int width) {
+    Bytes Compress(const Bytes& s, int width)
+    {
         Bytes out(vmr::kWorkAreaSize);
         const int n = vmr::LzwCompress(s.data(), int(s.size()), width, out.data());
         out.resize(size_t(std::max(n, 0)));
         lastResult = n;
         return out;
     }
-    vmr::LzwExpansion Expand(const Bytes& in, int width, Bytes& out, int limit = vmr::kExpansionLimit) {
+    vmr::LzwExpansion Expand(const Bytes& in, int width, Bytes& out,
+                             int limit = vmr::kExpansionLimit)
+    {
         out.assign(size_t(limit) + 1, 0xEE);
         const auto e = vmr::LzwExpand(in.data(), int(in.size()), width, out.data(), limit);
         EXPECT_EQ(out[size_t(limit)], 0xEE) << "expansion wrote past its limit";
@@ -49,8 +53,9 @@ protected:
     int lastResult = 0;
 };
 
-TEST_F(Lzw, CompressesAClassicExampleToTheHandWorkedCodes) {
-    const std::string text = "ABABABA";  // A, B, AB(256), ABA(258) then END and the flushing 0
+TEST_F(Lzw, CompressesAClassicExampleToTheHandWorkedCodes)
+{
+    const std::string text = "ABABABA"; // A, B, AB(256), ABA(258) then END and the flushing 0
     const Bytes s(text.begin(), text.end());
     for (int width : {10, 11, 12}) {
         const uint32_t end = (1u << width) - 1;
@@ -58,8 +63,10 @@ TEST_F(Lzw, CompressesAClassicExampleToTheHandWorkedCodes) {
     }
 }
 
-TEST_F(Lzw, FailsWhenTheOutputWouldNotBeShorterThanTheLimit) {
-    const Bytes cases[] = {Bytes{'x'}, Bytes{'x', 'y'}, vmrtest::RandomBytes(100, 1), vmrtest::RandomBytes(8000, 2)};
+TEST_F(Lzw, FailsWhenTheOutputWouldNotBeShorterThanTheLimit)
+{
+    const Bytes cases[] = {Bytes{'x'}, Bytes{'x', 'y'}, vmrtest::RandomBytes(100, 1),
+                           vmrtest::RandomBytes(8000, 2)};
     for (const auto& s : cases) {
         for (int width : {10, 11, 12}) {
             Compress(s, width);
@@ -68,12 +75,13 @@ TEST_F(Lzw, FailsWhenTheOutputWouldNotBeShorterThanTheLimit) {
     }
 }
 
-TEST_F(Lzw, RoundTripsAtEveryWidthIncludingAFullFrozenDictionary) {
+TEST_F(Lzw, RoundTripsAtEveryWidthIncludingAFullFrozenDictionary)
+{
     Bytes mixed = vmrtest::TextBytes(6000, 3);
     const Bytes noise = vmrtest::RandomBytes(1500, 4);
-    mixed.insert(mixed.begin() + 3000, noise.begin(), noise.end());  // fills the dictionary early
-    const Bytes cases[] = {vmrtest::Repeated(12, 'a'), vmrtest::TextBytes(10232, 5), vmrtest::Repeated(10232, 0),
-                           mixed, vmrtest::TextBytes(400, 6)};
+    mixed.insert(mixed.begin() + 3000, noise.begin(), noise.end()); // fills the dictionary early
+    const Bytes cases[] = {vmrtest::Repeated(12, 'a'), vmrtest::TextBytes(10232, 5),
+                           vmrtest::Repeated(10232, 0), mixed, vmrtest::TextBytes(400, 6)};
     for (const auto& s : cases) {
         for (int width : {10, 11, 12}) {
             const Bytes packed = Compress(s, width);
@@ -87,7 +95,8 @@ TEST_F(Lzw, RoundTripsAtEveryWidthIncludingAFullFrozenDictionary) {
     }
 }
 
-TEST_F(Lzw, ExpansionOfDamagedStreamsStaysInsideItsLimit) {
+TEST_F(Lzw, ExpansionOfDamagedStreamsStaysInsideItsLimit)
+{
     // Nothing but zero codes never reaches the end code: the limit stops it.
     Bytes out;
     auto e = Expand(Bytes{}, 10, out);
@@ -106,15 +115,16 @@ TEST_F(Lzw, ExpansionOfDamagedStreamsStaysInsideItsLimit) {
     EXPECT_EQ(out, (Bytes{'h', 'i'}));
 }
 
-TEST_F(Lzw, ExpansionStopsAtALoopOfPrefixLinks) {
+TEST_F(Lzw, ExpansionStopsAtALoopOfPrefixLinks)
+{
     // 257 before it exists, then 256 = (257, 0), then 257 = (256, 'x'): 256 and 257
     // now name each other, and expanding 256 follows the loop.
     Bytes out;
-    for (int round = 0; round < 2; ++round) {  // the same result whatever ran before
+    for (int round = 0; round < 2; ++round) { // the same result whatever ran before
         const auto e = Expand(Pack({257, 256, 'x', 256, 1023, 0}, 10), 10, out);
         EXPECT_EQ(e.result, -2);
         EXPECT_EQ(out, (Bytes{1, 0, 0, 1, 'x'}));
     }
 }
 
-}  // namespace
+} // namespace

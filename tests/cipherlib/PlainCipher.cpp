@@ -19,14 +19,17 @@ const uint32_t kSine[64] = {
     0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-const int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
-                        14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                        4, 11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+const int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                        5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                        4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                        6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
-void Md5Block(uint32_t h[4], const uint8_t* p) {
+void Md5Block(uint32_t h[4], const uint8_t* p)
+{
     uint32_t m[16];
-    for (int i = 0; i < 16; ++i) m[i] = uint32_t(p[4 * i]) | uint32_t(p[4 * i + 1]) << 8 |
-                                        uint32_t(p[4 * i + 2]) << 16 | uint32_t(p[4 * i + 3]) << 24;
+    for (int i = 0; i < 16; ++i)
+        m[i] = uint32_t(p[4 * i]) | uint32_t(p[4 * i + 1]) << 8 | uint32_t(p[4 * i + 2]) << 16
+               | uint32_t(p[4 * i + 3]) << 24;
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
@@ -61,10 +64,12 @@ void Md5Block(uint32_t h[4], const uint8_t* p) {
 struct GenA {
     uint32_t s = 0;
     int pos = 3;
-    uint8_t Draw() {
+    uint8_t Draw()
+    {
         if (pos == 3) {
             s = 16807u * (s % 127773u) - 2836u * (s / 127773u);
-            if (s == 0) s = 0x7FFFFFFF;
+            if (s == 0)
+                s = 0x7FFFFFFF;
             pos = 0;
         }
         return uint8_t(s >> (8 * pos++));
@@ -74,7 +79,8 @@ struct GenA {
 struct GenB {
     uint32_t s = 0;
     int pos = 4;
-    uint8_t Draw() {
+    uint8_t Draw()
+    {
         if (pos == 4) {
             s = s * 2956221u + 4796144u;
             pos = 1;
@@ -88,7 +94,8 @@ GenA A;
 GenB B;
 uint32_t libRand = 1;
 
-int32_t LibRand() {
+int32_t LibRand()
+{
     libRand = libRand * 214013u + 2531011u;
     return int32_t((libRand >> 16) & 0x7FFF);
 }
@@ -99,7 +106,8 @@ uint8_t ks[400];
 int K = 0;
 uint8_t previous[400];
 
-void StartBlockKeystream(uint8_t blockIndex) {
+void StartBlockKeystream(uint8_t blockIndex)
+{
     K = A.Draw() % 201 + 200;
     for (int i = 0; i < K; ++i) {
         ks[i] = uint8_t((blockIndex + 1) * (i + 1) + key[i % 64]);
@@ -115,7 +123,8 @@ void StartBlockKeystream(uint8_t blockIndex) {
     }
 }
 
-void RekeySubBlock(uint8_t u) {
+void RekeySubBlock(uint8_t u)
+{
     uint8_t mix[800];
     for (int i = 0; i < K; ++i) {
         mix[2 * i] = uint8_t(previous[i] - u);
@@ -125,26 +134,33 @@ void RekeySubBlock(uint8_t u) {
     for (int n = 0; n < 5; ++n) {
         for (;;) {
             x[n] = A.Draw() % 64;
-            if (std::find(x, x + n, x[n]) == x + n) break;
+            if (std::find(x, x + n, x[n]) == x + n)
+                break;
         }
     }
     const int sum = x[0] + x[1] + x[2] + x[3] + x[4];
     uint8_t pool[80];
-    for (int n = 0; n < 5; ++n) Md5Digest(mix + x[n], size_t(sum - x[(n + 1) % 5]), pool + 16 * n);
+    for (int n = 0; n < 5; ++n)
+        Md5Digest(mix + x[n], size_t(sum - x[(n + 1) % 5]), pool + 16 * n);
     K = A.Draw() % 201 + 200;
-    for (int i = 0; i < K; ++i) ks[i] = pool[B.Draw() % 80];
+    for (int i = 0; i < K; ++i)
+        ks[i] = pool[B.Draw() % 80];
 }
 
-int SwapPartner(int idx) {
+int SwapPartner(int idx)
+{
     const int high = A.Draw();
     const int low = B.Draw();
     return (high * 256 + low) % (idx + 1);
 }
 
-void UnshuffleBytes(uint8_t* p, int n) {
+void UnshuffleBytes(uint8_t* p, int n)
+{
     int j[400];
-    for (int idx = n - 1; idx >= 1; --idx) j[idx] = SwapPartner(idx);
-    for (int idx = 1; idx <= n - 1; ++idx) std::swap(p[idx], p[j[idx]]);
+    for (int idx = n - 1; idx >= 1; --idx)
+        j[idx] = SwapPartner(idx);
+    for (int idx = 1; idx <= n - 1; ++idx)
+        std::swap(p[idx], p[j[idx]]);
 }
 
 // ---- LZW ----------------------------------------------------------------------
@@ -154,7 +170,8 @@ struct BitWriter {
     int count = 0;
     uint32_t buffer = 0;
     int pending = 0;
-    void Put(uint32_t code, int width) {
+    void Put(uint32_t code, int width)
+    {
         buffer |= code << (32 - width - pending);
         pending += width;
         while (pending >= 8) {
@@ -170,7 +187,8 @@ struct Expansion {
     int produced;
 };
 
-Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit) {
+Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit)
+{
     static int32_t prefixes[4096];
     static uint8_t appended[4096];
     std::memset(prefixes, 0, sizeof prefixes);
@@ -197,7 +215,8 @@ Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, in
     uint32_t nextCode = 256;
     for (;;) {
         const uint32_t code = get();
-        if (code == endCode) break;
+        if (code == endCode)
+            break;
         uint8_t stack[4100];
         int depth = 0;
         uint32_t walk = code;
@@ -207,14 +226,16 @@ Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, in
         }
         int links = 0;
         while (walk > 255) {
-            if (++links > 4094) return {-2, produced};
+            if (++links > 4094)
+                return {-2, produced};
             stack[depth++] = appended[walk];
             walk = uint32_t(prefixes[walk]);
         }
         stack[depth++] = uint8_t(walk);
         character = uint8_t(walk);
         while (depth > 0) {
-            if (produced >= limit) return {-1, produced};
+            if (produced >= limit)
+                return {-1, produced};
             out[produced++] = stack[--depth];
         }
         if (nextCode <= endCode - 1) {
@@ -238,32 +259,41 @@ struct Output {
     uint8_t* out;
     int32_t room;
     int32_t count = 0;
-    bool Put(const uint8_t* data, int32_t n) {
+    bool Put(const uint8_t* data, int32_t n)
+    {
         const int32_t fits = std::max(0, std::min(n, room - count));
-        if (fits > 0) std::memcpy(out + count, data, size_t(fits));
+        if (fits > 0)
+            std::memcpy(out + count, data, size_t(fits));
         count += fits;
         return fits == n;
     }
 };
 
-}  // namespace
+} // namespace
 
-void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16]) {
+void Md5Digest(const uint8_t* data, size_t length, uint8_t digest[16])
+{
     uint32_t h[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
     size_t i = 0;
-    for (; i + 64 <= length; i += 64) Md5Block(h, data + i);
+    for (; i + 64 <= length; i += 64)
+        Md5Block(h, data + i);
     uint8_t tail[128] = {};
     const size_t rest = length - i;
-    if (rest > 0) std::memcpy(tail, data + i, rest);
+    if (rest > 0)
+        std::memcpy(tail, data + i, rest);
     tail[rest] = 0x80;
     const size_t total = rest + 1 + 8 <= 64 ? 64 : 128;
-    for (int b = 0; b < 8; ++b) tail[total - 8 + size_t(b)] = uint8_t(uint64_t(length) * 8 >> (8 * b));
-    for (size_t at = 0; at < total; at += 64) Md5Block(h, tail + at);
+    for (int b = 0; b < 8; ++b)
+        tail[total - 8 + size_t(b)] = uint8_t(uint64_t(length) * 8 >> (8 * b));
+    for (size_t at = 0; at < total; at += 64)
+        Md5Block(h, tail + at);
     for (int w = 0; w < 4; ++w)
-        for (int b = 0; b < 4; ++b) digest[4 * w + b] = uint8_t(h[w] >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            digest[4 * w + b] = uint8_t(h[w] >> (8 * b));
 }
 
-int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
+int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out)
+{
     static int32_t codes[5003], prefixes[5003];
     static uint8_t appended[5003];
     const int32_t endCode = (1 << width) - 1;
@@ -277,7 +307,8 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
         const int step = index == 0 ? 1 : 5003 - index;
         while (codes[index] != -1 && !(prefixes[index] == current && appended[index] == ch)) {
             index -= step;
-            if (index < 0) index += 5003;
+            if (index < 0)
+                index += 5003;
         }
         if (codes[index] != -1) {
             current = codes[index];
@@ -288,24 +319,27 @@ int LzwCompress(const uint8_t* s, int n, int width, uint8_t* out) {
             prefixes[index] = current;
             appended[index] = uint8_t(ch);
         }
-        if (writer.count == n) return -1;
+        if (writer.count == n)
+            return -1;
         writer.Put(uint32_t(current), width);
         current = ch;
     }
-    if (writer.count + 3 > n) return -1;
+    if (writer.count + 3 > n)
+        return -1;
     writer.Put(uint32_t(current), width);
     writer.Put(uint32_t(endCode), width);
     writer.Put(0, width);
     return writer.count;
 }
 
-void KeySetUp(const uint8_t* k, int32_t seed) {
+void KeySetUp(const uint8_t* k, int32_t seed)
+{
     std::memcpy(key, k, 64);
     uint8_t d[16];
     Md5Digest(key, 64, d);
     auto word = [&](int i) {
-        return uint32_t(d[4 * i]) | uint32_t(d[4 * i + 1]) << 8 | uint32_t(d[4 * i + 2]) << 16 |
-               uint32_t(d[4 * i + 3]) << 24;
+        return uint32_t(d[4 * i]) | uint32_t(d[4 * i + 1]) << 8 | uint32_t(d[4 * i + 2]) << 16
+               | uint32_t(d[4 * i + 3]) << 24;
     };
     B.s = word(2) + word(0);
     B.pos = 4;
@@ -329,17 +363,22 @@ void KeySetUp(const uint8_t* k, int32_t seed) {
         libRand = x * y + 3u * uint32_t(seed) + 12420u;
         const int mA = A.Draw() % 64;
         const int m = mA + B.Draw() % 64;
-        for (int i = 0; i < m; ++i) LibRand();
+        for (int i = 0; i < m; ++i)
+            LibRand();
     }
 }
 
-void ShuffleBytes(uint8_t* p, int n) {
-    for (int idx = n - 1; idx >= 1; --idx) std::swap(p[idx], p[SwapPartner(idx)]);
+void ShuffleBytes(uint8_t* p, int n)
+{
+    for (int idx = n - 1; idx >= 1; --idx)
+        std::swap(p[idx], p[SwapPartner(idx)]);
 }
 
-int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
+{
     Output output{out, std::max(outLen, 0)};
-    if (inLen <= 0) return 0;
+    if (inLen <= 0)
+        return 0;
     uint8_t digest[16];
     Md5Digest(in, size_t(inLen), digest);
     int32_t blockIndex = -1;
@@ -347,16 +386,18 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         ++blockIndex;
         StartBlockKeystream(uint8_t(blockIndex));
         int c = 8192;
-        for (int i = 0; i < 8; ++i) c -= B.Draw();
-        for (int i = 0; i < 8; ++i) c += A.Draw();
+        for (int i = 0; i < 8; ++i)
+            c -= B.Draw();
+        for (int i = 0; i < 8; ++i)
+            c += A.Draw();
         c = std::min(c, inLen - position);
         std::memcpy(payload, in + position, size_t(c));
         position += c;
         const int rHigh = B.Draw();
         const int R = (rHigh * 256 + A.Draw()) % c;
         const int W = B.Draw() % 3 + 10;
-        const uint8_t g = A.Draw(), h = B.Draw(), l = A.Draw(), m = B.Draw(), o = A.Draw(), r = B.Draw(),
-                      t = A.Draw();
+        const uint8_t g = A.Draw(), h = B.Draw(), l = A.Draw(), m = B.Draw(), o = A.Draw(),
+                      r = B.Draw(), t = A.Draw();
 
         RotateLeft(payload, c, R);
         int L = c, flag = 0;
@@ -376,10 +417,12 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         for (int offset = 0;;) {
             const int n = std::min(K, L - offset);
             std::memcpy(previous, payload + offset, size_t(n));
-            for (int i = 0; i < n; ++i) payload[offset + i] ^= ks[i];
+            for (int i = 0; i < n; ++i)
+                payload[offset + i] ^= ks[i];
             ShuffleBytes(payload + offset, n);
             offset += K;
-            if (offset >= L) break;
+            if (offset >= L)
+                break;
             RekeySubBlock(++u);
         }
 
@@ -387,17 +430,22 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         const uint8_t hi = uint8_t((L / 256) ^ (flag * 128) ^ l);
         const int w = g % 128 + 256;
         uint8_t filler[384];
-        for (int i = 0; i < w; ++i) filler[i] = uint8_t(LibRand() >> 3);
+        for (int i = 0; i < w; ++i)
+            filler[i] = uint8_t(LibRand() >> 3);
         filler[m % 128] = lo ^ o;
         filler[128 + r % 128] = hi ^ t;
-        if (!output.Put(filler, w)) return -1;
-        if (!output.Put(payload, L)) return -2;
-        if (blockIndex == 0 && !output.Put(digest, 16)) return -3;
+        if (!output.Put(filler, w))
+            return -1;
+        if (!output.Put(payload, L))
+            return -2;
+        if (blockIndex == 0 && !output.Put(digest, 16))
+            return -3;
     }
     return output.count;
 }
 
-int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
+int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
+{
     Output output{out, std::max(outLen, 0)};
     inLen = std::max(inLen, 0);
     uint8_t stored[16] = {};
@@ -406,13 +454,16 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
     for (int32_t position = 0; position < inLen;) {
         ++blockIndex;
         StartBlockKeystream(uint8_t(blockIndex));
-        for (int i = 0; i < 8; ++i) B.Draw();
-        for (int i = 0; i < 8; ++i) A.Draw();
+        for (int i = 0; i < 8; ++i)
+            B.Draw();
+        for (int i = 0; i < 8; ++i)
+            A.Draw();
         const uint32_t rHigh = B.Draw();
         uint32_t R = rHigh * 256 + A.Draw();
         const int W = B.Draw() % 3 + 10;
         const int w = A.Draw() % 128 + 256;
-        if (inLen - position < w) return -6;
+        if (inLen - position < w)
+            return -6;
         uint8_t filler[384];
         std::memcpy(filler, in + position, size_t(w));
         position += w;
@@ -422,8 +473,10 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
         const uint8_t hi = filler[128 + r % 128] ^ A.Draw() ^ l;
         const int flag = hi >> 7;
         int L = (hi % 128) * 256 + (lo ^ h);
-        if (L > 10232 || L == 0) return -8;
-        if (inLen - position < L) return -6;
+        if (L > 10232 || L == 0)
+            return -8;
+        if (inLen - position < L)
+            return -6;
         std::memcpy(payload, in + position, size_t(L));
         position += L;
 
@@ -436,13 +489,16 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
         for (int offset = 0;;) {
             const int n = std::min(K, L - offset);
             UnshuffleBytes(payload + offset, n);
-            for (int i = 0; i < n; ++i) payload[offset + i] ^= ks[i];
+            for (int i = 0; i < n; ++i)
+                payload[offset + i] ^= ks[i];
             std::memcpy(previous, payload + offset, size_t(n));
             offset += K;
-            if (offset >= L) break;
+            if (offset >= L)
+                break;
             RekeySubBlock(++u);
         }
-        for (int i = 0; i < L; ++i) payload[i] = uint8_t(payload[i] + mask[i]);
+        for (int i = 0; i < L; ++i)
+            payload[i] = uint8_t(payload[i] + mask[i]);
         bool good = true;
         if (flag == 1) {
             RotateRight(payload, L, L / 3);
@@ -457,18 +513,22 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
         }
         if (good) {
             RotateRight(payload, L, int(R % uint32_t(L)));
-            if (!output.Put(payload, L)) return -7;
+            if (!output.Put(payload, L))
+                return -7;
         } else {
             ++bad;
             char marker[64];
-            int n = std::snprintf(marker, sizeof marker, "\n\n!!! START OF BAD BLOCK #%d !!!\n\n", bad);
+            int n = std::snprintf(marker, sizeof marker, "\n\n!!! START OF BAD BLOCK #%d !!!\n\n",
+                                  bad);
             bool fits = output.Put(reinterpret_cast<uint8_t*>(marker), n) && output.Put(aux, L);
             n = std::snprintf(marker, sizeof marker, "\n\n!!! END OF BAD BLOCK #%d !!!\n\n", bad);
             fits = fits && output.Put(reinterpret_cast<uint8_t*>(marker), n);
-            if (!fits || bad >= 9) return -(20 + bad);
+            if (!fits || bad >= 9)
+                return -(20 + bad);
         }
         if (blockIndex == 0) {
-            if (inLen - position < 16) return -6;
+            if (inLen - position < 16)
+                return -6;
             std::memcpy(stored, in + position, 16);
             if (inLen - position == 16) {
                 position = inLen;
@@ -478,10 +538,11 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen) {
             }
         }
     }
-    if (bad > 0) return -(20 + bad);
+    if (bad > 0)
+        return -(20 + bad);
     uint8_t digest[16];
     Md5Digest(out, size_t(output.count), digest);
     return std::memcmp(digest, stored, 16) == 0 ? output.count : -9;
 }
 
-}  // namespace plain
+} // namespace plain

@@ -21,4 +21,4 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
 // Changes in, as the library does.
 int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen);
 
-}  // namespace plain
+} // namespace plain

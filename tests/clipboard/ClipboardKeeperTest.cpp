@@ -20,7 +20,8 @@
 
 namespace {
 
-const QString Armour = QStringLiteral("Hi Ben,\r\n\r\nQmFzZTY0IGxpa2UgYXJtb3Vy.\r\nU2Vjb25kIGxpbmU!\r\n");
+const QString Armour = QStringLiteral(
+    "Hi Ben,\r\n\r\nQmFzZTY0IGxpa2UgYXJtb3Vy.\r\nU2Vjb25kIGxpbmU!\r\n");
 
 QString Velmora() { return QCoreApplication::applicationDirPath() + QStringLiteral("/velmora"); }
 
@@ -37,7 +38,8 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000)
 QString ReadWithXclip()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     WaitFor([&] { return xclip.state() == QProcess::NotRunning; });
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
@@ -71,7 +73,7 @@ TEST_F(ClipboardKeeperTest, TheArmourStaysOnTheClipboardUntilAnotherProgramSetsI
 
     const pid_t holder = KeepArmourOnClipboard(Armour, Velmora());
     ASSERT_GT(holder, 0);
-    EXPECT_FALSE(OwnsClipboardNow());  // the holder has it now
+    EXPECT_FALSE(OwnsClipboardNow()); // the holder has it now
     EXPECT_EQ(ReadWithXclip(), Armour);
 
     // Another program copies something: the holder's work is done.

@@ -30,14 +30,20 @@ XServer StartXServer()
         return server;
     // Xvfb picks a free display and writes its number to the pipe once it accepts clients.
     const QByteArray fd = QByteArray::number(fds[1]);
-    char* argv[] = {const_cast<char*>(xvfb.constData()), const_cast<char*>("-displayfd"),
-                    const_cast<char*>(fd.constData()), const_cast<char*>("-nolisten"),
-                    const_cast<char*>("tcp"), const_cast<char*>("-screen"), const_cast<char*>("0"),
-                    const_cast<char*>("1280x1024x24"), nullptr};
+    char* argv[] = {const_cast<char*>(xvfb.constData()),
+                    const_cast<char*>("-displayfd"),
+                    const_cast<char*>(fd.constData()),
+                    const_cast<char*>("-nolisten"),
+                    const_cast<char*>("tcp"),
+                    const_cast<char*>("-screen"),
+                    const_cast<char*>("0"),
+                    const_cast<char*>("1280x1024x24"),
+                    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int failed = ::posix_spawn(&server.pid, xvfb.constData(), &actions, nullptr, argv, environ);
+    const int failed = ::posix_spawn(&server.pid, xvfb.constData(), &actions, nullptr, argv,
+                                     environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     QByteArray number;

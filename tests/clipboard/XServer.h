@@ -6,7 +6,7 @@
 
 struct XServer {
     pid_t pid = 0;
-    QString display;  // ":N", empty when no server could be started
+    QString display; // ":N", empty when no server could be started
 };
 
 // Starts Xvfb on a free display and sets DISPLAY; an empty display when it cannot.

@@ -54,7 +54,7 @@ TEST_F(AttachFileTest, CatalogueHoldsTheDropTextsInBothLanguages)
         LanguageIndex = language;
         for (int number : {480, 481, 482})
             EXPECT_FALSE(GetText(number).isEmpty()) << language << " " << number;
-        EXPECT_EQ(GetText(481).count(u'2'), 1);  // the count's placeholder and no other 2
+        EXPECT_EQ(GetText(481).count(u'2'), 1); // the count's placeholder and no other 2
         EXPECT_FALSE(GetText(480).contains(u'2'));
     }
     LanguageIndex = LanguageEnglish;
@@ -90,7 +90,11 @@ TEST_F(AttachFileTest, ARefusedDropLeavesItsSlotToTheNextFile)
     const QString large = MakeFile("large.bin", PatternBytes(MaxMessageSize + 1));
     const QString subfolder = QDir(folder->path()).filePath("sub");
     ASSERT_TRUE(QDir().mkpath(subfolder));
-    struct Case { const char* name; QString dropped; QString refusal; } cases[] = {
+    struct Case {
+        const char* name;
+        QString dropped;
+        QString refusal;
+    } cases[] = {
         {"empty file", empty, empty + "\r\n" + GetText(50)},
         {"folder", subfolder, subfolder + "\r\n" + GetText(482)},
         {"missing file", subfolder + "/gone.txt", subfolder + "/gone.txt\r\n" + GetText(482)},
@@ -99,7 +103,8 @@ TEST_F(AttachFileTest, ARefusedDropLeavesItsSlotToTheNextFile)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         fileSlots = RecordingSlots{};
-        const QStringList dropped = c.dropped == good ? QStringList{good, good} : QStringList{c.dropped, good};
+        const QStringList dropped = c.dropped == good ? QStringList{good, good}
+                                                      : QStringList{c.dropped, good};
         EXPECT_EQ(Drop(dropped), 1);
         EXPECT_EQ(fileSlots.paths, (std::array<QString, 3>{good, {}, {}}));
         ExpectRefusal(c.refusal);
@@ -110,6 +115,7 @@ TEST_F(AttachFileTest, ARefusedDropLeavesItsSlotToTheNextFile)
     EXPECT_TRUE(fileSlots.paths[0].isEmpty());
     ASSERT_EQ(messages.size(), 1u);
     const UserMessage& m = messages[0];
-    EXPECT_TRUE(m.text.startsWith(large + ' ' + GetText(49) + ": " + FormatKilobytes(MaxMessageSize + 1)));
+    EXPECT_TRUE(
+        m.text.startsWith(large + ' ' + GetText(49) + ": " + FormatKilobytes(MaxMessageSize + 1)));
     EXPECT_EQ(m.title, GetText(58));
 }

@@ -3,8 +3,8 @@
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "ui/MainMessageWindow.h"
 #include "text/ProgramText.h"
+#include "ui/MainMessageWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +16,8 @@ void CodecTest::LoadLibraryAndCatalogue()
     if (ready)
         return;
     ASSERT_EQ(Vmr::alb(), 1);
-    ASSERT_EQ(LoadProgramTextFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/vmr_text.dat")),
+    ASSERT_EQ(LoadProgramTextFrom(QCoreApplication::applicationDirPath()
+                                  + QStringLiteral("/vmr_text.dat")),
               QString());
     LanguageIndex = LanguageEnglish;
     ready = true;
@@ -75,7 +76,8 @@ QByteArray PatternBytes(qsizetype n, unsigned seed)
 
 QString PatternText(qsizetype n)
 {
-    static const QString pool = QString::fromUtf16(u"Lorem ipsum\tdolor\r\nsit amet, \u00e4\u00f6\u00fc\u00df \u20ac 5.\n");
+    static const QString pool = QString::fromUtf16(
+        u"Lorem ipsum\tdolor\r\nsit amet, \u00e4\u00f6\u00fc\u00df \u20ac 5.\n");
     QString out;
     out.reserve(n);
     while (out.size() < n)

@@ -3,8 +3,8 @@
 // the library's work areas, the English catalogue and locale, a scripted desktop, and a
 // plain stand-in for the main window's message controls.
 #include "codec/EncDecMsg.h"
-#include "crypt/MessageBuffers.h"
 #include "codec/PlainMessageWindow.h"
+#include "crypt/MessageBuffers.h"
 #include "platform/ScriptedDesktop.h"
 
 #include <QTemporaryDir>
@@ -44,7 +44,8 @@ protected:
 };
 
 // A key list entry as the key box shows it, and the cipher key made from it.
-inline const QString TestEntry = QStringLiteral("Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
+inline const QString TestEntry = QStringLiteral(
+    "Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
 QString TestCipherKey();
 
 // Deterministic bytes of every value.

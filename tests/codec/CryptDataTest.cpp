@@ -55,7 +55,8 @@ TEST_F(CryptDataTest, AKeyThatIsNotSixtyFourSingleByteCharactersIsARunTimeFailur
                              QString(63, u'K') + QChar(0x0141)};
     for (const QString& key : cases) {
         QByteArray out = "left over";
-        EXPECT_EQ(CryptData(buffers.MessageWorkBuffer, "data", out, key, true), CryptOtherFailure) << key.size();
+        EXPECT_EQ(CryptData(buffers.MessageWorkBuffer, "data", out, key, true), CryptOtherFailure)
+            << key.size();
         EXPECT_TRUE(out.isEmpty());
     }
     // Windows-1252 characters above 127 are key characters like any other.

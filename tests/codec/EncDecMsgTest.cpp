@@ -3,15 +3,15 @@
 // decrypted and split back into the window.
 #include "CodecFixture.h"
 
-#include "crypt/CryptData.h"
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
-#include "codec/SizeText.h"
 #include "codec/Extraction.h"
+#include "codec/SizeText.h"
+#include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "outside/Vmr.h"
-#include "text/ProgramText.h"
 #include "support/Cp1252.h"
+#include "text/ProgramText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +27,11 @@ const QString CrLf = QStringLiteral("\r\n");
 // every line break written as lineBreak.
 QString MailAround(const QByteArray& armour, const QString& lineBreak)
 {
-    QString mail = QStringLiteral("Dear Ben,\r\n\r\n> Could you send the report?\r\n> Thanks, B.\r\n"
-                                  "\r\nHere it is:\r\n\r\n")
-                 + QString::fromLatin1(armour)
-                 + QStringLiteral("\r\n\r\n-- \r\nAnna Lind\r\nSt\u00e4dtische Werke\r\n");
+    QString mail = QStringLiteral(
+                       "Dear Ben,\r\n\r\n> Could you send the report?\r\n> Thanks, B.\r\n"
+                       "\r\nHere it is:\r\n\r\n")
+                   + QString::fromLatin1(armour)
+                   + QStringLiteral("\r\n\r\n-- \r\nAnna Lind\r\nSt\u00e4dtische Werke\r\n");
     mail.replace(CrLf, QStringLiteral("\x01"));
     mail.replace(QStringLiteral("\x01"), lineBreak);
     return mail;
@@ -44,7 +45,8 @@ QByteArray ArmourDirectly(const QByteArray& envelope, const QString& key)
             static_cast<int32_t>(envelope.size()));
     QByteArray in = envelope;
     QByteArray cipher(MessageWorkBufferSize, '\0');
-    const int32_t c = Vmr::eb(reinterpret_cast<uint8_t*>(in.data()), static_cast<int32_t>(in.size()),
+    const int32_t c = Vmr::eb(reinterpret_cast<uint8_t*>(in.data()),
+                              static_cast<int32_t>(in.size()),
                               reinterpret_cast<uint8_t*>(cipher.data()), MessageWorkBufferSize);
     EXPECT_GT(c, 0);
     cipher.resize(c);
@@ -112,16 +114,17 @@ protected:
 
 TEST_F(EncDecMsgTest, CatalogueHoldsEveryTextTheCodecShows)
 {
-    for (int n : {13, 14, 15, 41, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 64, 76, 82, 83,
-                  84, 85, 86, 88, 92, 118, 146, 147, 148, 152, 155, 156, 157, 158, 159,
-                  160, 177, 178, 179, 213, 340, 341, 342, 356, 357, 358, 359, 370, 371, 400, 401,
-                  404, 410})
+    for (int n :
+         {13,  14,  15,  41,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  64,  76,
+          82,  83,  84,  85,  86,  88,  92,  118, 146, 147, 148, 152, 155, 156, 157, 158, 159, 160,
+          177, 178, 179, 213, 340, 341, 342, 356, 357, 358, 359, 370, 371, 400, 401, 404, 410})
         EXPECT_FALSE(GetText(n).isEmpty()) << n;
 }
 
 TEST_F(EncDecMsgTest, TextAndZeroToThreeFilesSurviveMailTextOfEveryLineBreakConvention)
 {
-    const QByteArray contents[3] = {PatternBytes(1, 3), PatternBytes(7000, 4), PatternBytes(30000, 5)};
+    const QByteArray contents[3] = {PatternBytes(1, 3), PatternBytes(7000, 4),
+                                    PatternBytes(30000, 5)};
     const QString names[3] = {"one.bin", "Zwei \u00e4.txt", "three"};
     const QString text = PatternText(5000);
     for (int count = 0; count <= 3; ++count) {
@@ -133,7 +136,8 @@ TEST_F(EncDecMsgTest, TextAndZeroToThreeFilesSurviveMailTextOfEveryLineBreakConv
         ASSERT_EQ(buffers.ArmouredText.size(), r);
         const QByteArray armour = buffers.ArmouredText;
         EXPECT_TRUE(armour.endsWith("\r\n"));
-        for (const QString& lineBreak : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        for (const QString& lineBreak :
+             {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
             SCOPED_TRACE(testing::Message() << count << " files, break " << lineBreak.size());
             receiver = PlainMessageWindow{};
             receiver.keyEntry = TestEntry;
@@ -143,7 +147,8 @@ TEST_F(EncDecMsgTest, TextAndZeroToThreeFilesSurviveMailTextOfEveryLineBreakConv
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(receiver.files[i], i < count ? names[i] : QString());
                 EXPECT_EQ(buffers.AttachedFileData[i], i < count ? contents[i] : QByteArray());
-                EXPECT_EQ(receiver.sizes[i], i < count ? FormatKilobytes(contents[i].size()) : QString());
+                EXPECT_EQ(receiver.sizes[i],
+                          i < count ? FormatKilobytes(contents[i].size()) : QString());
                 EXPECT_EQ(receiver.saveEnabled[i], i < count);
             }
         }
@@ -177,7 +182,8 @@ TEST_F(EncDecMsgTest, LargestMessagesPassAndOneByteMoreIsRefused)
 
     // Three files that fill the limit with the text.
     sender.shownText = PatternText(400);
-    const QByteArray parts[3] = {PatternBytes(34000, 1), PatternBytes(34000, 2), PatternBytes(34000, 3)};
+    const QByteArray parts[3] = {PatternBytes(34000, 1), PatternBytes(34000, 2),
+                                 PatternBytes(34000, 3)};
     for (int i = 0; i < 3; ++i)
         sender.files[i] = MakeFile(QStringLiteral("part%1").arg(i), parts[i]);
     ASSERT_GT(Send(), 0);
@@ -199,7 +205,7 @@ TEST_F(EncDecMsgTest, EnvelopeHoldsSlotFilesInOrderWithoutFolderOrBlanks)
     EXPECT_EQ(buffers.EnvelopeText, QByteArray("15\tTab\there\r\nbreakb\t1\t1\t"));
     const QByteArray first = buffers.ArmouredText;
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(buffers.ArmouredText, first);  // same key and envelope: the same armour
+    EXPECT_EQ(buffers.ArmouredText, first); // same key and envelope: the same armour
 }
 
 TEST_F(EncDecMsgTest, EachBuildFailureShowsItsMessageAndEncryptsNothing)
@@ -216,12 +222,23 @@ TEST_F(EncDecMsgTest, EachBuildFailureShowsItsMessageAndEncryptsNothing)
         QString title;
     } cases[] = {
         {"missing file", "Hi", {missing, "", ""}, missing + " " + GetText(177), GetText(51)},
-        {"empty file", "Hi", {"", empty, ""}, empty + " " + GetText(118) + "  " + GetText(178), GetText(51)},
+        {"empty file",
+         "Hi",
+         {"", empty, ""},
+         empty + " " + GetText(118) + "  " + GetText(178),
+         GetText(51)},
         {"nothing to encrypt", "", {"", "", ""}, GetText(340), GetText(51)},
         {"only a too large file", "", {big, "", ""}, GetText(340), GetText(51)},
-        {"too large before a missing file", "Hi", {big, small, missing}, missing + " " + GetText(177), GetText(51)},
-        {"too large after a readable one", "Hi", {small, big, ""},
-         TooLargeText(GetText(341) + ": 102,406 bytes (101 KB)"), GetText(58)},
+        {"too large before a missing file",
+         "Hi",
+         {big, small, missing},
+         missing + " " + GetText(177),
+         GetText(51)},
+        {"too large after a readable one",
+         "Hi",
+         {small, big, ""},
+         TooLargeText(GetText(341) + ": 102,406 bytes (101 KB)"),
+         GetText(58)},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,11 +283,16 @@ TEST_F(EncDecMsgTest, UnreadableFileReportsTheSystemError)
 
 TEST_F(EncDecMsgTest, CharactersOutsideWindows1252AreRefusedAndNamed)
 {
-    struct Case { QString text; QString named; } cases[] = {
-        {QString::fromUtf16(u"Price 5 \u20ac, caf\u00e9 \u0141\u00f3d\u017a"), QString::fromUtf16(u"\u0141 (U+0141)")},
-        {QStringLiteral("smile ") + QString::fromUcs4(U"\U0001F600") + "!", QString::fromUcs4(U"\U0001F600") + " (U+1F600)"},
-        {QString::fromUtf16(u"zero\u200bwidth"), "U+200B"},  // invisible: named by its code alone
-        {QString::fromUtf16(u"bell \u0007\u0080"), "U+0080"},  // C0 controls are Windows-1252
+    struct Case {
+        QString text;
+        QString named;
+    } cases[] = {
+        {QString::fromUtf16(u"Price 5 \u20ac, caf\u00e9 \u0141\u00f3d\u017a"),
+         QString::fromUtf16(u"\u0141 (U+0141)")},
+        {QStringLiteral("smile ") + QString::fromUcs4(U"\U0001F600") + "!",
+         QString::fromUcs4(U"\U0001F600") + " (U+1F600)"},
+        {QString::fromUtf16(u"zero\u200bwidth"), "U+200B"},   // invisible: named by its code alone
+        {QString::fromUtf16(u"bell \u0007\u0080"), "U+0080"}, // C0 controls are Windows-1252
     };
     for (auto& c : cases) {
         sender.shownText = c.text;
@@ -287,7 +309,8 @@ TEST_F(EncDecMsgTest, CharactersOutsideWindows1252AreRefusedAndNamed)
     // A tab would end the name inside the envelope: refused, even for a slot filled by hand.
     sender.files[0] = MakeFile("a\tb.txt", "abc");
     EXPECT_EQ(Shown(BuildAndEncryptMessage(sender, buffers)).length, 0);
-    ExpectOnly(GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009")), MsgIcon::Exclamation, GetText(51));
+    ExpectOnly(GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009")),
+               MsgIcon::Exclamation, GetText(51));
 
     sender.files[0].clear();
     ASSERT_GT(Send(), 0);
@@ -309,7 +332,8 @@ TEST_F(EncDecMsgTest, AnEntryWithoutAKeyIsRefused)
 
 TEST_F(EncDecMsgTest, MessageMadeThroughTheLibraryDirectlyIsReadBack)
 {
-    const QByteArray envelope = QByteArray("11\tHello\tthere") + "x.bin\t4\t" + QByteArray("\0\t\r\xff", 4) + "\t";
+    const QByteArray envelope = QByteArray("11\tHello\tthere") + "x.bin\t4\t"
+                                + QByteArray("\0\t\r\xff", 4) + "\t";
     const QByteArray armour = ArmourDirectly(envelope, TestCipherKey());
     ASSERT_TRUE(Receive(MailAround(armour, "\n")));
     EXPECT_EQ(receiver.shownText, "Hello\tthere");
@@ -323,7 +347,7 @@ TEST_F(EncDecMsgTest, IncompleteOrHostileEnvelopesAreRefusedWithTheirCode)
     struct Case {
         QByteArray envelope;
         bool ok;
-        int code;        // shown after text 160 when not ok
+        int code; // shown after text 160 when not ok
         bool textShown;
         QString text;
         QString slot0;
@@ -367,7 +391,8 @@ TEST_F(EncDecMsgTest, ANewMessageReplacesTheSlotsOfTheLastButAFailedOneKeepsThem
     ASSERT_EQ(receiver.files[1], "b");
 
     // A failed decryption (no block) leaves the earlier message whole.
-    EXPECT_FALSE(Receive(QString(400, u' ') + QStringLiteral("just some words, no message here. ").repeated(20)));
+    EXPECT_FALSE(Receive(QString(400, u' ')
+                         + QStringLiteral("just some words, no message here. ").repeated(20)));
     ExpectOnly(GetText(152), MsgIcon::Exclamation, GetText(51));
     EXPECT_EQ(receiver.test.strTestErrMsg, GetText(152));
     EXPECT_EQ(receiver.files[1], "b");
@@ -389,8 +414,10 @@ TEST_F(EncDecMsgTest, ANewMessageReplacesTheSlotsOfTheLastButAFailedOneKeepsThem
 TEST_F(EncDecMsgTest, AWrongKeyAsksToCheckTheKeyAndTheCopyInBothLanguages)
 {
     // Messages of every size; an empty text needs a file to be a message at all.
-    const struct { qsizetype textLength; QByteArray file; } messages[] = {
-        {0, "abc"}, {40, {}}, {1000, {}}, {100000, {}}};
+    const struct {
+        qsizetype textLength;
+        QByteArray file;
+    } messages[] = {{0, "abc"}, {40, {}}, {1000, {}}, {100000, {}}};
     const QString wrongKeys[] = {
         QStringLiteral("Ben \u00ab2026-02-01\u00bb An entirely different key text"),
         QStringLiteral("Carl \u00ab2026-03-01\u00bb Correct horse battery stapler"),
@@ -434,9 +461,15 @@ TEST_F(EncDecMsgTest, AWrongKeyAsksToCheckTheKeyAndTheCopyInBothLanguages)
 TEST_F(EncDecMsgTest, AnyClipboardContentEndsInAMessage)
 {
     QByteArray junk = PatternBytes(3 * 1024 * 1024, 77);
-    struct Case { const char* name; QString clipboard; int text; int title; } cases[] = {
+    struct Case {
+        const char* name;
+        QString clipboard;
+        int text;
+        int title;
+    } cases[] = {
         {"megabytes of armour characters", QString(6 * 1024 * 1024, u'Q'), 76, 13},
-        {"armour lines of a megabyte", QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789.!Ab\r\n").repeated(25000), 76, 13},
+        {"armour lines of a megabyte",
+         QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYz0123456789.!Ab\r\n").repeated(25000), 76, 13},
         {"binary junk", QString::fromLatin1(junk), 152, 51},
         {"nothing", QString(), 152, 51},
         {"only line breaks", QString(1000, u'\n'), 152, 51},
@@ -482,13 +515,17 @@ TEST_F(EncDecMsgTest, SelfTestRoundUsesItsKeyAndReportsIntoTheTestWindow)
     sender.shownText = "round text";
     buffers.EnvelopeText = EnvelopeStart("round text");
     EnvelopeFinish(buffers.EnvelopeText);
-    ASSERT_GT(Shown(EncryptAndArmour(buffers, ExtendedReducedKey(randomKey).borrowed(), sender.test)).length, 0);
-    EXPECT_TRUE(scripted->shown.empty());  // no notice during a test
+    ASSERT_GT(
+        Shown(EncryptAndArmour(buffers, ExtendedReducedKey(randomKey).borrowed(), sender.test))
+            .length,
+        0);
+    EXPECT_TRUE(scripted->shown.empty()); // no notice during a test
 
     receiver.test.blnTest = true;
     receiver.test.strRandomKey = randomKey;
     receiver.keyEntry = QStringLiteral("a key box entry that is not used");
-    ASSERT_TRUE(Receive(QStringLiteral("Sentence one.\r\n") + QString::fromLatin1(buffers.ArmouredText)));
+    ASSERT_TRUE(
+        Receive(QStringLiteral("Sentence one.\r\n") + QString::fromLatin1(buffers.ArmouredText)));
     EXPECT_EQ(receiver.test.strTestText2, "round text");
     EXPECT_EQ(receiver.decryptModeSelected, 1);
     EXPECT_TRUE(scripted->shown.empty());
@@ -504,7 +541,8 @@ TEST_F(EncDecMsgTest, EncryptionFailureIsShownAndStoredForTheSelfTest)
     EXPECT_EQ(test.strTestErrMsg, GetText(359));
 
     buffers.EnvelopeText = "2\tHi\t";
-    EXPECT_EQ(Shown(EncryptAndArmour(buffers, QStringLiteral("short key"), test)).length, CryptOtherFailure);
+    EXPECT_EQ(Shown(EncryptAndArmour(buffers, QStringLiteral("short key"), test)).length,
+              CryptOtherFailure);
     ExpectOnly(GetText(357), MsgIcon::Exclamation, GetText(13));
 }
 
@@ -518,9 +556,9 @@ TEST(IsArmourCharacterDeathTest, WithoutAnAlphabetThereIsNoAnswerAndTheProgramEn
             CodecTest::LoadLibraryAndCatalogue();
             const MessageResult fault = NoArmourAlphabet();
             const bool right = !IsArmourCharacter('A').has_value() && fault.endsProgram
-                            && !fault.ok() && fault.message.text == GetText(148)
-                            && fault.message.icon == MsgIcon::None
-                            && fault.message.title.isEmpty() && !GetText(148).isEmpty();
+                               && !fault.ok() && fault.message.text == GetText(148)
+                               && fault.message.icon == MsgIcon::None
+                               && fault.message.title.isEmpty() && !GetText(148).isEmpty();
             std::exit(right ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -5,7 +5,8 @@
 
 namespace {
 
-QByteArray Build(const QByteArray& text, const std::vector<std::pair<QByteArray, QByteArray>>& files)
+QByteArray Build(const QByteArray& text,
+                 const std::vector<std::pair<QByteArray, QByteArray>>& files)
 {
     QByteArray env = EnvelopeStart(text);
     for (auto& [name, content] : files)
@@ -40,7 +41,8 @@ TEST(SplitEnvelope, RoundTripsTextAndUpToThreeFiles)
     const std::vector<std::pair<QByteArray, QByteArray>> files = {
         {"one.bin", binary}, {"two words.txt", "line\r\nwith\ttab"}, {"3", "\t"}};
     for (size_t count = 0; count <= files.size(); ++count) {
-        const std::vector<std::pair<QByteArray, QByteArray>> used(files.begin(), files.begin() + count);
+        const std::vector<std::pair<QByteArray, QByteArray>> used(files.begin(),
+                                                                  files.begin() + count);
         const EnvelopeParts parts = SplitEnvelope(Build("Tab\there\r\nand a break", used));
         EXPECT_EQ(parts.code, 0);
         EXPECT_EQ(parts.text, QByteArray("Tab\there\r\nand a break"));
@@ -64,13 +66,13 @@ TEST(SplitEnvelope, ResultCodesAndWhatWasReadBeforeTheFailure)
         bool lastHasContent;
     } cases[] = {
         {"2\tHi\t", 0, true, "Hi", 0, false},
-        {"5\tHi", 1, true, "Hi", 0, false},             // cut short: no tab after the first name
-        {"Hi", -1, false, "", 0, false},                // no tab at all
+        {"5\tHi", 1, true, "Hi", 0, false}, // cut short: no tab after the first name
+        {"Hi", -1, false, "", 0, false},    // no tab at all
         {"", -1, false, "", 0, false},
-        {"2\tHia\t3", 2, true, "Hi", 1, false},         // no tab after the first length
-        {"2\tHia\t3\txyzb", 11, true, "Hi", 1, true},   // no tab after the second name
-        {"2\tHia\t10\txyz", 11, true, "Hi", 1, true},   // content cut at the end
-        {"2\tHia\t1\txb\t1\tyc\t1\tzjunk", 0, true, "Hi", 3, true},  // after three files: done
+        {"2\tHia\t3", 2, true, "Hi", 1, false},                     // no tab after the first length
+        {"2\tHia\t3\txyzb", 11, true, "Hi", 1, true},               // no tab after the second name
+        {"2\tHia\t10\txyz", 11, true, "Hi", 1, true},               // content cut at the end
+        {"2\tHia\t1\txb\t1\tyc\t1\tzjunk", 0, true, "Hi", 3, true}, // after three files: done
         // length fields that 2.1 never writes are refused, never read
         {"-5\tHi\t", -1, false, "", 0, false},
         {"+2\tHi\t", -1, false, "", 0, false},
@@ -99,7 +101,9 @@ TEST(SplitEnvelope, ResultCodesAndWhatWasReadBeforeTheFailure)
 
 TEST(SafeReceivedFileName, CannotLeaveTheChosenFolderNorShowControlCharacters)
 {
-    struct Case { QString in, out; } cases[] = {
+    struct Case {
+        QString in, out;
+    } cases[] = {
         {"report.pdf", "report.pdf"},
         {"../../.bashrc", ".bashrc"},
         {"..\\..\\evil.exe", "evil.exe"},
@@ -109,7 +113,8 @@ TEST(SafeReceivedFileName, CannotLeaveTheChosenFolderNorShowControlCharacters)
         {".", "_."},
         {"folder/", "_"},
         {QString::fromUtf16(u"a\u0001b\u007fc\u0085d.txt"), "a_b_c_d.txt"},
-        {QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt"), QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt")},
+        {QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt"),
+         QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac.txt")},
     };
     for (auto& c : cases)
         EXPECT_EQ(SafeReceivedFileName(c.in), c.out) << c.in.toStdString();

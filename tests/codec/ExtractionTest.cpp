@@ -11,14 +11,15 @@ ArmourSet TestAlphabet()
     ArmourSet set{};
     for (int c = 0; c < 256; ++c)
         set[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-              || c == '.' || c == '!';
+                 || c == '.' || c == '!';
     return set;
 }
 
 // Armour-like lines: each line length characters of the alphabet, each ended by CR LF.
 QByteArray ArmourLines(int lines, int length = 52)
 {
-    static const char alphabet[] = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789.!";
+    static const char alphabet[] =
+        "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789.!";
     QByteArray out;
     int k = 0;
     for (int l = 0; l < lines; ++l) {
@@ -41,11 +42,16 @@ QByteArray Trimmed(QByteArray s)
 
 TEST(TrimControlChars, RemovesEveryCodeUpTo32AtBothEnds)
 {
-    struct Case { QByteArray in, out; } cases[] = {
+    struct Case {
+        QByteArray in, out;
+    } cases[] = {
         {"", ""},
         {" \t\r\n", ""},
         {QByteArray("\x01\x1f x y\x00\x20", 8), "x y"},
-        {"\x7f" "a\x80", "\x7f" "a\x80"},  // 127 and high codes are not control characters here
+        {"\x7f"
+         "a\x80",
+         "\x7f"
+         "a\x80"}, // 127 and high codes are not control characters here
         {"ab", "ab"},
     };
     for (auto& c : cases) {
@@ -57,14 +63,18 @@ TEST(TrimControlChars, RemovesEveryCodeUpTo32AtBothEnds)
 
 TEST(LineBreaks, EveryConventionBecomesCrLf)
 {
-    struct Case { QByteArray in, unix, mac, normal; } cases[] = {
+    struct Case {
+        QByteArray in, unix, mac, normal;
+    } cases[] = {
         {"a\nb", "a\r\nb", "a\nb", "a\r\nb"},
         {"a\rb", "a\rb", "a\r\nb", "a\r\nb"},
         {"a\r\nb", "a\r\nb", "a\r\nb", "a\r\nb"},
         {"\n\r", "\r\n\r", "\n\r\n", "\r\n\r\n"},
         {"a\n\nb", "a\r\n\r\nb", "a\n\nb", "a\r\n\r\nb"},
         // a pair of codes 14, 15 already in the text becomes a line break as well
-        {"a\x0e\x0f" "b", "a\r\nb", "a\r\nb", "a\r\nb"},
+        {"a\x0e\x0f"
+         "b",
+         "a\r\nb", "a\r\nb", "a\r\nb"},
         {"\x0f\x0e", "\x0f\x0e", "\x0f\x0e", "\x0f\x0e"},
     };
     for (auto& c : cases) {
@@ -82,7 +92,10 @@ TEST(FindArmouredBlock, FindsTheBlockInMailText)
     lf.replace("\r\n", "\n");
     QByteArray cr = armour;
     cr.replace("\r\n", "\r");
-    struct Case { const char* name; QByteArray text; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
         {"armour alone", armour},
         {"greeting and signature after empty lines",
          "Dear Anna,\r\n\r\nhere it is:\r\n\r\n" + armour + "\r\n\r\nRegards\r\nBen\r\n"},
@@ -115,8 +128,12 @@ TEST(FindArmouredBlock, TrimsTheTextInPlace)
 
 TEST(FindArmouredBlock, NeedsThreeHundredCharactersInOneRun)
 {
-    const QByteArray run300 = QByteArray(298, 'A') + "\r\nB";  // 301 with the break
-    struct Case { const char* name; QByteArray text; QByteArray block; } cases[] = {
+    const QByteArray run300 = QByteArray(298, 'A') + "\r\nB"; // 301 with the break
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QByteArray block;
+    } cases[] = {
         {"exactly 300 characters", QByteArray(300, 'x'), QByteArray(300, 'x')},
         {"299 characters", QByteArray(299, 'x'), ""},
         {"line breaks count", run300, run300},
@@ -127,9 +144,10 @@ TEST(FindArmouredBlock, NeedsThreeHundredCharactersInOneRun)
         {"long prose without a run", QByteArray("Some words, and more words. ").repeated(40), ""},
         {"no text at all", "", ""},
         {"only control characters", "\r\n\t \x01", ""},
-        {"a run ended by a non-armour character", QByteArray(299, 'x') + "-" + QByteArray(10, 'x'), ""},
-        {"first character of a line is lost when not armour",
-         "-" + QByteArray(300, 'x'), QByteArray(300, 'x')},
+        {"a run ended by a non-armour character", QByteArray(299, 'x') + "-" + QByteArray(10, 'x'),
+         ""},
+        {"first character of a line is lost when not armour", "-" + QByteArray(300, 'x'),
+         QByteArray(300, 'x')},
     };
     for (auto& c : cases)
         EXPECT_EQ(Find(c.text), c.block) << c.name;
@@ -155,6 +173,7 @@ TEST(FindArmouredBlock, HugeOrBinaryTextEndsWithAnAnswer)
 TEST(ClipboardTextToBytes, KeepsAsciiAndNeverMakesArmourFromOtherCharacters)
 {
     // U+0141 and U+0441 have the low bytes of 'A' and 'A'; they must not turn into armour.
-    const QString text = QString::fromUtf16(u"Ab1.\r\n\u0141\u0441\u20ac\u00e9") + QChar(0xD83D) + QChar(0xDE00);
+    const QString text = QString::fromUtf16(u"Ab1.\r\n\u0141\u0441\u20ac\u00e9") + QChar(0xD83D)
+                         + QChar(0xDE00);
     EXPECT_EQ(ClipboardTextToBytes(text), QByteArray("Ab1.\r\n??????"));
 }

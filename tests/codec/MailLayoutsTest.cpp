@@ -17,14 +17,15 @@ ArmourSet PlainAlphabet()
     ArmourSet set{};
     for (int c = 0; c < 256; ++c)
         set[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-              || c == '.' || c == '!';
+                 || c == '.' || c == '!';
     return set;
 }
 
 // Lines of the given lengths, CR LF after each, like the library's armour.
 QByteArray ArmourOfLengths(std::initializer_list<int> lengths)
 {
-    static const char alphabet[] = "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789.!";
+    static const char alphabet[] =
+        "AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz0123456789.!";
     QByteArray out;
     int k = 0;
     for (int length : lengths) {
@@ -63,7 +64,10 @@ TEST(FindBlocksInMailLayouts, TheMessageIsTheFirstBlockInEveryLayout)
 {
     const QByteArray armour = ArmourOfLengths({52, 44, 56, 48, 52, 44, 48, 28});
     const QByteArray bare = Bare(armour);
-    struct Case { const char* name; QByteArray text; } cases[] = {
+    struct Case {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
         {"quoted \"> \"", "Anna wrote:\r\n> Hi,\r\n>\r\n" + Laid(armour, "> ") + ">\r\n> Anna\r\n"},
         {"quoted \">\"", Laid(armour, ">")},
         {"quoted \">> \"", ">> Hello\r\n" + Laid(armour, ">> ") + ">> Anna"},
@@ -74,8 +78,7 @@ TEST(FindBlocksInMailLayouts, TheMessageIsTheFirstBlockInEveryLayout)
         {"quoted and flowed", Laid(armour, "> ", " ", "\n")},
         {"word glued above and below", "Hello\r\n" + armour + "Regards\r\nAnna"},
         {"mixed line breaks", QByteArray(armour).replace("44\r\n", "44\n").replace("\r\n", "\r")},
-        {"selection starting at the block's first character",
-         Laid(armour, "> ").mid(2)},
+        {"selection starting at the block's first character", Laid(armour, "> ").mid(2)},
     };
     for (auto& c : cases) {
         const std::vector<QByteArray> blocks = Blocks(c.text);
@@ -103,11 +106,15 @@ TEST(FindBlocksInMailLayouts, APrefixIsStrippedOnlyWhenEveryLineCarriesIt)
 {
     const QByteArray armour = ArmourOfLengths({52, 44, 56, 48, 52, 44, 48, 28});
     QByteArray mixed = Laid(armour, "> ");
-    mixed.replace(mixed.indexOf("\r\n> ") + 2, 2, ">> ");  // one line a level deeper
-    struct Case { const char* name; QByteArray text; } cases[] = {
+    mixed.replace(mixed.indexOf("\r\n> ") + 2, 2, ">> "); // one line a level deeper
+    struct Case {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
         {"one line quoted deeper", mixed},
         {"blocks of two quote levels each too short",
-         Laid(ArmourOfLengths({52, 44, 56}), "> ") + Laid(ArmourOfLengths({48, 52, 44, 48, 28}), ">> ")},
+         Laid(ArmourOfLengths({52, 44, 56}), "> ")
+             + Laid(ArmourOfLengths({48, 52, 44, 48, 28}), ">> ")},
         {"irregular line lengths", Laid(ArmourOfLengths({50, 50, 50, 50, 50, 50, 50}), "> ")},
         {"prose", QByteArray("> Some words, and then more words.\r\n").repeated(40)},
         {"nothing", ""},
@@ -126,7 +133,8 @@ TEST(FindBlocksInMailLayouts, ManyLookAlikeBlocksAreTriedOnlySoOften)
     const QByteArray block = ArmourOfLengths({48, 48, 48, 48, 48, 48, 48, 48});
     QByteArray mail;
     for (int i = 0; i < 200; ++i)
-        mail += "> " + QByteArray::number(i) + " wrote, quoting:\r\n" + Laid(block, QByteArray(i % 7 + 1, '>'));
+        mail += "> " + QByteArray::number(i) + " wrote, quoting:\r\n"
+                + Laid(block, QByteArray(i % 7 + 1, '>'));
     EXPECT_LE(Blocks(mail).size(), 16u);
     EXPECT_FALSE(Blocks(mail).empty());
 }
@@ -165,11 +173,11 @@ namespace {
 
 struct Layout {
     const char* client;
-    const char* mail;         // "%ARMOUR%" stands for the block, laid out as below
-    const char* prefix;       // before each armour line
-    const char* suffix;       // after each armour line
+    const char* mail;   // "%ARMOUR%" stands for the block, laid out as below
+    const char* prefix; // before each armour line
+    const char* suffix; // after each armour line
     const char* lineBreak;
-    bool plainScanFinds;      // the first scan alone finds the block
+    bool plainScanFinds; // the first scan alone finds the block
 };
 
 // What the mail programs make of a received message when replying or forwarding.
@@ -179,44 +187,52 @@ const Layout Layouts[] = {
      "report:\n>\n%ARMOUR%>\n> -- \n> Anna\n",
      "> ", "", "\n", false},
     {"Thunderbird reply, format=flowed",
-     "On 12.12.26 10:04, Anna Lind wrote:\n> Hi Ben, here it is:\n%ARMOUR%> Anna\n", "> ", " ", "\n",
-     false},
+     "On 12.12.26 10:04, Anna Lind wrote:\n> Hi Ben, here it is:\n%ARMOUR%> Anna\n", "> ", " ",
+     "\n", false},
     {"Thunderbird reply to a reply",
-     "On 12.12.26 11:30, Ben Falk wrote:\n> On 12.12.26 10:04, Anna Lind wrote:\n>> Hi Ben,\n%ARMOUR%"
+     "On 12.12.26 11:30, Ben Falk wrote:\n> On 12.12.26 10:04, Anna Lind wrote:\n>> Hi "
+     "Ben,\n%ARMOUR%"
      ">> Anna\n>\n> Thanks!\n",
      ">> ", "", "\n", false},
     {"Thunderbird forward inline",
-     "\n\n-------- Forwarded Message --------\nSubject: \tReport\nDate: \tSat, 12 Dec 2026 10:04:00 "
+     "\n\n-------- Forwarded Message --------\nSubject: \tReport\nDate: \tSat, 12 Dec 2026 "
+     "10:04:00 "
      "+0100\nFrom: \tAnna Lind <anna@example.org>\n\nHi Ben,\n\n%ARMOUR%\n-- \nAnna\n",
      "", "", "\n", true},
     {"Outlook reply, lines prefixed",
      "Got it, thanks.\r\n\r\n-----Original Message-----\r\nFrom: Anna Lind <anna@example.org> \r\n"
-     "Sent: Saturday, December 12, 2026 10:04 AM\r\nTo: Ben Falk <ben@example.org>\r\nSubject: Report"
+     "Sent: Saturday, December 12, 2026 10:04 AM\r\nTo: Ben Falk <ben@example.org>\r\nSubject: "
+     "Report"
      "\r\n\r\n> Hi Ben,\r\n> \r\n%ARMOUR%> \r\n> Anna\r\n",
      "> ", "", "\r\n", false},
     {"Outlook reply, indented",
-     "-----Original Message-----\r\nFrom: Anna Lind\r\nSent: Saturday, December 12, 2026 10:04 AM\r\n"
+     "-----Original Message-----\r\nFrom: Anna Lind\r\nSent: Saturday, December 12, 2026 10:04 "
+     "AM\r\n"
      "\r\n\tHi Ben,\r\n\r\n%ARMOUR%\r\n\tAnna\r\n",
      "\t", "", "\r\n", false},
-    {"Outlook, text glued above and below",
-     "Hello\r\n%ARMOUR%Regards\r\nAnna\r\n", "", "", "\r\n", false},
+    {"Outlook, text glued above and below", "Hello\r\n%ARMOUR%Regards\r\nAnna\r\n", "", "", "\r\n",
+     false},
     {"Gmail reply",
-     "Thank you!\r\n\r\nOn Sat, Dec 12, 2026 at 10:04 AM Anna Lind <anna@example.org> wrote:\r\n\r\n"
+     "Thank you!\r\n\r\nOn Sat, Dec 12, 2026 at 10:04 AM Anna Lind <anna@example.org> "
+     "wrote:\r\n\r\n"
      "> Hi Ben,\r\n>\r\n%ARMOUR%>\r\n> Anna\r\n>\r\n",
      "> ", "", "\r\n", false},
     {"Gmail reply to a reply",
-     "On Sat, Dec 12, 2026 at 11:30 AM Ben Falk wrote:\r\n\r\n> On Sat, Dec 12, 2026 at 10:04 AM Anna"
+     "On Sat, Dec 12, 2026 at 11:30 AM Ben Falk wrote:\r\n\r\n> On Sat, Dec 12, 2026 at 10:04 AM "
+     "Anna"
      " Lind wrote:\r\n>\r\n> > Hi,\r\n%ARMOUR%> >\r\n",
      "> > ", "", "\r\n", false},
     {"Gmail forward",
      "---------- Forwarded message ---------\r\nFrom: Anna Lind <anna@example.org>\r\nDate: Sat, 12"
-     " Dec 2026 at 10:04\r\nSubject: Report\r\nTo: <ben@example.org>\r\n\r\n\r\nHi\r\n%ARMOUR%Anna\r\n",
+     " Dec 2026 at 10:04\r\nSubject: Report\r\nTo: "
+     "<ben@example.org>\r\n\r\n\r\nHi\r\n%ARMOUR%Anna\r\n",
      "", "", "\r\n", false},
     {"mutt reply",
-     "* Anna Lind <anna@example.org> [2026-12-12 10:04]:\n%ARMOUR%> \n> -- \n> Anna\n", "> ", "", "\n",
-     false},
+     "* Anna Lind <anna@example.org> [2026-12-12 10:04]:\n%ARMOUR%> \n> -- \n> Anna\n", "> ", "",
+     "\n", false},
     {"mutt reply to a reply",
-     "* Ben Falk <ben@example.org> [2026-12-12 11:30]:\n> * Anna Lind [2026-12-12 10:04]:\n%ARMOUR%",
+     "* Ben Falk <ben@example.org> [2026-12-12 11:30]:\n> * Anna Lind [2026-12-12 "
+     "10:04]:\n%ARMOUR%",
      "> > ", "", "\n", false},
     {"mutt forward",
      "----- Forwarded message from Anna Lind <anna@example.org> -----\n\nDate: Sat, 12 Dec 2026 "
@@ -228,7 +244,8 @@ const Layout Layouts[] = {
      "%ARMOUR%> \n> Anna\n",
      "> ", "", "\n", false},
     {"Apple Mail forward",
-     "\n\nBegin forwarded message:\n\nFrom: Anna Lind <anna@example.org>\nSubject: Report\nDate: 12 "
+     "\n\nBegin forwarded message:\n\nFrom: Anna Lind <anna@example.org>\nSubject: Report\nDate: "
+     "12 "
      "December 2026 at 10:04:00 CET\nTo: Ben Falk <ben@example.org>\n\nHi Ben,\n%ARMOUR%Anna\n",
      "", "", "\n", false},
     {"old Mac line breaks, quoted", "Anna wrote:\r%ARMOUR%", ">", "", "\r", false},
@@ -249,10 +266,12 @@ TEST_F(MailLayoutsTest, RepliesAndForwardsOfTheCommonMailProgramsDecrypt)
     for (const QString& text : texts) {
         const QByteArray armour = Armour(text);
         for (const Layout& layout : Layouts) {
-            SCOPED_TRACE(testing::Message() << layout.client << ", " << text.size() << " characters");
+            SCOPED_TRACE(testing::Message()
+                         << layout.client << ", " << text.size() << " characters");
             const QByteArray mail = LaidOut(layout, armour);
             QByteArray scanned = mail;
-            EXPECT_EQ(FindArmouredBlock(scanned, PlainAlphabet()) == Bare(armour), layout.plainScanFinds);
+            EXPECT_EQ(FindArmouredBlock(scanned, PlainAlphabet()) == Bare(armour),
+                      layout.plainScanFinds);
             ASSERT_TRUE(Receive(mail));
             EXPECT_TRUE(scripted->shown.empty());
             EXPECT_EQ(receiver.shownText, text);
@@ -264,16 +283,22 @@ TEST_F(MailLayoutsTest, RepliesAndForwardsOfTheCommonMailProgramsDecrypt)
 TEST_F(MailLayoutsTest, WithoutAMessageInAnyLayoutTheMessagesStayAsTheyWere)
 {
     const QByteArray armour = Armour(PatternText(900));
-    const QString wrongKey = QStringLiteral("Ben \u00ab2026-02-01\u00bb An entirely different key text");
+    const QString wrongKey = QStringLiteral(
+        "Ben \u00ab2026-02-01\u00bb An entirely different key text");
     // Armour-shaped lines that are no message.
     QByteArray junk = armour;
     for (qsizetype i = 0; i < junk.size(); ++i)
         if (junk[i] != '\r' && junk[i] != '\n')
             junk[i] = "AbCdEf0123"[i % 10];
     // Where the plain scan finds nothing, "no message found" stays.
-    struct Case { const char* name; QByteArray mail; QString keyEntry; } nothingFound[] = {
+    struct Case {
+        const char* name;
+        QByteArray mail;
+        QString keyEntry;
+    } nothingFound[] = {
         {"quoted junk", Laid(junk, "> "), TestEntry},
-        {"quoted prose", QByteArray("> Nothing to see here, just words.\n").repeated(30), TestEntry},
+        {"quoted prose", QByteArray("> Nothing to see here, just words.\n").repeated(30),
+         TestEntry},
         {"quoted message, wrong key", "Anna wrote:\n" + Laid(armour, "> "), wrongKey},
     };
     for (auto& c : nothingFound) {
@@ -290,7 +315,11 @@ TEST_F(MailLayoutsTest, WithoutAMessageInAnyLayoutTheMessagesStayAsTheyWere)
     }
     // Where its block fails, that failure is what the user reads, whatever the second
     // search tried after it: the same text as for the bare block.
-    struct Failing { const char* name; QByteArray mail, bare; QString keyEntry; } failing[] = {
+    struct Failing {
+        const char* name;
+        QByteArray mail, bare;
+        QString keyEntry;
+    } failing[] = {
         {"junk", "Hello\r\n" + junk + "Anna", junk, TestEntry},
         {"wrong key", "Hello\r\n" + armour + "Anna", armour, wrongKey},
     };

@@ -5,13 +5,13 @@
 
 #include "codec/SizeText.h"
 #include "platform/SensitiveClipboard.h"
-#include "ui/ClickLabel.h"
-#include "text/ProgramText.h"
-#include "ui/frmLargeTextbox.h"
-#include "ui/frmMain.h"
 #include "support/AtomicFileFaults.h"
 #include "support/StrProc.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 #include "ui/MainWindowInput.h"
+#include "ui/frmLargeTextbox.h"
+#include "ui/frmMain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +40,7 @@ QMimeData* FilesData(const QStringList& paths)
     for (const QString& path : paths)
         urls << QUrl::fromLocalFile(path);
     data->setUrls(urls);
-    data->setText(paths.join(u'\n'));  // as file managers offer them
+    data->setText(paths.join(u'\n')); // as file managers offer them
     return data;
 }
 
@@ -110,7 +110,7 @@ TEST_F(MainWindowInputTest, FilesDroppedOnTheWindowFillTheFreeSlotsOnlyInEncrypt
     const QString b = MakeFile("b.bin", PatternBytes(4000));
     const QString c = MakeFile("c.txt", "c");
     const QString d = MakeFile("d.txt", "d");
-    w->txbFile[1]->setText(a);  // attached before
+    w->txbFile[1]->setText(a); // attached before
 
     // Onto a button, a slot or the text box: the window takes the files.
     EXPECT_TRUE(DropOn(w.get(), FilesData({b, c, d})));
@@ -126,7 +126,7 @@ TEST_F(MainWindowInputTest, FilesDroppedOnTheWindowFillTheFreeSlotsOnlyInEncrypt
     w->cmdClearFile[2]->click();
     EXPECT_TRUE(DropOn(w->txbText->viewport(), FilesData({d})));
     EXPECT_EQ(SlotPaths(), (QStringList{b, a, d}));
-    EXPECT_TRUE(w->txbText->toPlainText().isEmpty());  // the path is not typed into the text
+    EXPECT_TRUE(w->txbText->toPlainText().isEmpty()); // the path is not typed into the text
 
     // Decrypt mode has no slots to fill: the window refuses the drag.
     w->optDecrypt->setChecked(true);
@@ -152,10 +152,11 @@ TEST_F(MainWindowInputTest, CtrlReturnRunsTheMainCommandOfTheModeShown)
     w->txbText->setPlainText("Meet at noon.");
     w->txbText->setFocus();
     QTest::keyClick(w->txbText, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(w->txbText->toPlainText(), "Meet at noon.");  // no line break typed
-    ASSERT_EQ(scripted->shown.size(), 2u);  // the armour notice, then "copied"
+    EXPECT_EQ(w->txbText->toPlainText(), "Meet at noon."); // no line break typed
+    ASSERT_EQ(scripted->shown.size(), 2u);                 // the armour notice, then "copied"
     EXPECT_TRUE(scripted->shown[1].text.startsWith(GetText(83)));
-    EXPECT_TRUE(scripted->clipboard.startsWith(QString::fromLatin1(w->buffers.ArmouredText.left(20))));
+    EXPECT_TRUE(
+        scripted->clipboard.startsWith(QString::fromLatin1(w->buffers.ArmouredText.left(20))));
     scripted->shown.clear();
 
     w->optDecrypt->setChecked(true);
@@ -193,8 +194,9 @@ TEST_F(MainWindowInputTest, EveryButtonAndOptionHasItsOwnAltLetterInBothLanguage
                 const QChar letter = MnemonicOf(b->text());
                 EXPECT_FALSE(letter.isNull()) << b->objectName().toStdString();
                 const auto [at, fresh] = owner.emplace(letter, b->objectName());
-                EXPECT_TRUE(fresh) << b->objectName().toStdString() << " and "
-                                   << at->second.toStdString() << " share Alt+" << QString(letter).toStdString();
+                EXPECT_TRUE(fresh)
+                    << b->objectName().toStdString() << " and " << at->second.toStdString()
+                    << " share Alt+" << QString(letter).toStdString();
             }
             // The language box is reached through its label.
             const QChar languageLetter = MnemonicOf(w->lblLanguage->text());
@@ -208,7 +210,8 @@ TEST_F(MainWindowInputTest, EveryButtonAndOptionHasItsOwnAltLetterInBothLanguage
         w->cmdKeylistHideShow->setText(GetText(35));
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
             if (b->window() == w.get() && b != w->cmdKeylistHideShow && !b->text().isEmpty()) {
-                EXPECT_NE(MnemonicOf(b->text()), MnemonicOf(GetText(35))) << b->objectName().toStdString();
+                EXPECT_NE(MnemonicOf(b->text()), MnemonicOf(GetText(35)))
+                    << b->objectName().toStdString();
             }
     }
     LanguageIndex = LanguageEnglish;
@@ -224,7 +227,8 @@ TEST_F(MainWindowInputTest, PlaintextCopiedFromTheTextBoxesIsMarkedSecretTheArmo
     EXPECT_TRUE(scripted->clipboardSecret);
 
     w->cmdEncryptMessage->click();
-    EXPECT_TRUE(scripted->clipboard.startsWith(QString::fromLatin1(w->buffers.ArmouredText.left(20))));
+    EXPECT_TRUE(
+        scripted->clipboard.startsWith(QString::fromLatin1(w->buffers.ArmouredText.left(20))));
     EXPECT_FALSE(scripted->clipboardSecret);
 
     // Ctrl+C and the context menu's Copy go to the desktop's clipboard directly.
@@ -241,7 +245,7 @@ TEST_F(MainWindowInputTest, AReceivedFileLeavesItsSlotAsAFileUnderItsSafeName)
     const QByteArray content = PatternBytes(3000, 5);
     w->txbText->setPlainText("with a file");
     MainWindowSlots(*w).attach(0, MakeFile("plan.odt", content), "3 KB");
-    EXPECT_EQ(input->ReceivedFileDragData(0), nullptr);  // encrypt mode: nothing received
+    EXPECT_EQ(input->ReceivedFileDragData(0), nullptr); // encrypt mode: nothing received
     ReceiveOwnMessage();
     ASSERT_EQ(w->txbFile[0]->text(), "plan.odt");
 
@@ -253,7 +257,7 @@ TEST_F(MainWindowInputTest, AReceivedFileLeavesItsSlotAsAFileUnderItsSafeName)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
-    EXPECT_EQ(input->ReceivedFileDragData(1), nullptr);  // an empty slot
+    EXPECT_EQ(input->ReceivedFileDragData(1), nullptr); // an empty slot
     EXPECT_TRUE(scripted->shown.empty());
 
     // A write that fails is told as Save tells it, and nothing is dragged.

@@ -5,14 +5,14 @@
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/SizeText.h"
-#include "ui/frmTest.h"
-#include "ui/ClickLabel.h"
-#include "text/ProgramText.h"
-#include "ui/TextboxText.h"
-#include "support/Cp1252.h"
-#include "ui/frmMain.h"
 #include "support/AtomicFileFaults.h"
+#include "support/Cp1252.h"
+#include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 #include "ui/MainWindowInput.h"
+#include "ui/TextboxText.h"
+#include "ui/frmMain.h"
+#include "ui/frmTest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -133,7 +133,7 @@ TEST_F(MessageCommandsTest, SwitchingModesKeepsEachModesTextAndSlots)
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(w->txbFile[i]->text().isEmpty());
         EXPECT_EQ(w->cmdAppendSaveFile[i]->text(), SlotButtonCaption(15, i));
-        EXPECT_FALSE(w->cmdAppendSaveFile[i]->isEnabled());  // nothing to save
+        EXPECT_FALSE(w->cmdAppendSaveFile[i]->isEnabled()); // nothing to save
         EXPECT_TRUE(w->cmdClearFile[i]->isHidden());
         EXPECT_TRUE(w->lblSaved[i]->isHidden());
     }
@@ -141,7 +141,7 @@ TEST_F(MessageCommandsTest, SwitchingModesKeepsEachModesTextAndSlots)
     scripted->clipboard = armour;
     w->cmdDecryptMessage->click();
     ASSERT_EQ(w->txbText->toPlainText(), "received text");
-    ASSERT_EQ(w->txbFile[0]->text(), "in.bin");  // the message's first file
+    ASSERT_EQ(w->txbFile[0]->text(), "in.bin"); // the message's first file
 
     w->optEncrypt->setChecked(true);
     EXPECT_TRUE(w->blnEncrypt);
@@ -173,7 +173,7 @@ TEST_F(MessageCommandsTest, SwitchingModesKeepsEachModesTextAndSlots)
     EXPECT_EQ(w->txbFile[0]->text(), "in.bin");
     EXPECT_TRUE(w->cmdAppendSaveFile[0]->isEnabled());
     EXPECT_FALSE(w->cmdAppendSaveFile[2]->isEnabled());
-    EXPECT_TRUE(w->lblSaved[0]->isHidden());  // received, not yet saved
+    EXPECT_TRUE(w->lblSaved[0]->isHidden()); // received, not yet saved
 }
 
 TEST_F(MessageCommandsTest, BothCommandsNeedAKeyListAndASelectedKey)
@@ -222,13 +222,15 @@ TEST_F(MessageCommandsTest, EncryptPutsExactlyTheArmouredLinesOnTheClipboard)
         EXPECT_FALSE(lines[k].isEmpty());
         EXPECT_FALSE(lines[k].contains(u'\r') || lines[k].contains(u'\n'));
         for (QChar ch : lines[k])
-            ASSERT_TRUE(ch.isLetterOrNumber() || ch == u'.' || ch == u'!') << lines[k].toStdString();
+            ASSERT_TRUE(ch.isLetterOrNumber() || ch == u'.' || ch == u'!')
+                << lines[k].toStdString();
     }
     EXPECT_EQ(w->lblClipboard->text(), InsertCount(GetText(27), clip.size()));
     ASSERT_EQ(scripted->shown.size(), 2u);
     ExpectMessage(0, GetText(146), MsgIcon::None, GetText(147));
     ExpectMessage(1,
-                  GetText(83) + " (" + FormatBytes(clip.size(), false) + ") " + GetText(84) + CrLf + GetText(85),
+                  GetText(83) + " (" + FormatBytes(clip.size(), false) + ") " + GetText(84) + CrLf
+                      + GetText(85),
                   MsgIcon::None, GetText(86));
 
     // A failed build leaves the clipboard alone.
@@ -249,7 +251,11 @@ TEST_F(MessageCommandsTest, DecryptChecksTheClipboardThenShowsTheMessage)
     const QString armour = scripted->clipboard;
     w->optDecrypt->setChecked(true);
 
-    struct Case { QString clipboard; int text; int title; } cases[] = {
+    struct Case {
+        QString clipboard;
+        int text;
+        int title;
+    } cases[] = {
         {"", 213, 51},
         {QString(299, u'A'), 88, 51},
         {QString("Just some words. ").repeated(20), 152, 51},
@@ -296,7 +302,8 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
     EXPECT_EQ(scripted->fileDialogs[0].filter, GetText(48) + " (*)");
 
     Append(1, over);
-    ExpectOnly(over + " " + GetText(49) + ": 101 KB" + CrLf + CrLf + GetText(57) + " 102,400 bytes (100 KB).",
+    ExpectOnly(over + " " + GetText(49) + ": 101 KB" + CrLf + CrLf + GetText(57)
+                   + " 102,400 bytes (100 KB).",
                MsgIcon::Exclamation, GetText(58));
     Append(1, empty);
     ExpectOnly(empty + CrLf + GetText(50), MsgIcon::Exclamation, GetText(51));
@@ -321,13 +328,19 @@ TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
 
 TEST_F(MessageCommandsTest, AppendRefusesANameTheMessageCannotCarryAndNamesTheCharacter)
 {
-    struct Case { QString name; QString message; } cases[] = {
+    struct Case {
+        QString name;
+        QString message;
+    } cases[] = {
         {"a\tb.txt", GetText(410).arg(QStringLiteral("a\tb.txt"), QStringLiteral("U+0009"))},
-        {"two\nlines.txt", GetText(410).arg(QStringLiteral("two\nlines.txt"), QStringLiteral("U+000A"))},
+        {"two\nlines.txt",
+         GetText(410).arg(QStringLiteral("two\nlines.txt"), QStringLiteral("U+000A"))},
         {"esc\x1b.txt", GetText(410).arg(QStringLiteral("esc\x1b.txt"), QStringLiteral("U+001B"))},
         {"del\x7f.txt", GetText(410).arg(QStringLiteral("del\x7f.txt"), QStringLiteral("U+007F"))},
-        {QString::fromUtf16(u"c1\u0081.txt"), GetText(410).arg(QString::fromUtf16(u"c1\u0081.txt"), QStringLiteral("U+0081"))},
-        {QString::fromUtf16(u"\u65e5\u672c.txt"), GetText(404).arg(QString::fromUtf16(u"\u65e5\u672c.txt"))},
+        {QString::fromUtf16(u"c1\u0081.txt"),
+         GetText(410).arg(QString::fromUtf16(u"c1\u0081.txt"), QStringLiteral("U+0081"))},
+        {QString::fromUtf16(u"\u65e5\u672c.txt"),
+         GetText(404).arg(QString::fromUtf16(u"\u65e5\u672c.txt"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -414,13 +427,13 @@ TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
 {
     w->buffers.EnvelopeText = "2\tHi../../../etc/cron.d/job\t3\tabc\t";
     SelfTestLink test;
-    test.blnTest = true;  // no notice
+    test.blnTest = true; // no notice
     ASSERT_GT(EncryptAndArmour(w->buffers, TestCipherKey(), test).length, 0);
     w->optDecrypt->setChecked(true);
     scripted->clipboard = QString::fromLatin1(w->buffers.ArmouredText);
     w->cmdDecryptMessage->click();
     ASSERT_EQ(w->txbFile[0]->text(), "job");
-    w->cmdAppendSaveFile[0]->click();  // the user cancels
+    w->cmdAppendSaveFile[0]->click(); // the user cancels
     ASSERT_FALSE(scripted->fileDialogs.empty());
     EXPECT_EQ(scripted->fileDialogs.back().dir, QDir::current().filePath("job"));
 }
@@ -428,7 +441,10 @@ TEST_F(MessageCommandsTest, AReceivedNameIsOfferedWithoutItsFolders)
 TEST_F(MessageCommandsTest, TheClipboardLabelFollowsEveryChangeOfTheClipboard)
 {
     // Another program copies: line breaks count as CR LF, as in the text box's label.
-    struct Case { QString clip; QString label; } const cases[] = {
+    struct Case {
+        QString clip;
+        QString label;
+    } const cases[] = {
         {"one\ntwo", InsertCount(GetText(27), 8)},
         {"one\r\ntwo", InsertCount(GetText(27), 8)},
         {"x", GetText(26)},
@@ -480,9 +496,9 @@ TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches
     w->cmdDecryptMessage->click();
     EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
     w->optEncrypt->setChecked(true);
-    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the draft, kept
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes); // the draft, kept
     w->optDecrypt->setChecked(true);
-    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes);  // the received text, kept
+    EXPECT_EQ(toCp1252(TextboxText(w->txbText)), bytes); // the received text, kept
 }
 
 // A peer's envelope, built here from bytes, shows its text with the count the label gives.

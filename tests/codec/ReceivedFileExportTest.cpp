@@ -29,11 +29,17 @@ TEST(ReceivedFileExport, WritesEachSlotsFileUnderItsSafeNameInAPrivateFolder)
         EXPECT_EQ(QFileInfo(first).fileName(), "report.pdf");
         EXPECT_EQ(ReadAll(first), content);
         folder = QFileInfo(QFileInfo(first).path()).path();
-        EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+        EXPECT_EQ(QFileInfo(folder).permissions()
+                      & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                  0);
 
         // A saved slot shows its full path; a hostile name never leaves the slot's folder;
         // two slots may hold the same name.
-        const struct { int slot; QString name; QString written; } cases[] = {
+        const struct {
+            int slot;
+            QString name;
+            QString written;
+        } cases[] = {
             {1, "/home/ben/saved/report.pdf", "report.pdf"},
             {2, "..\\..\\.bashrc", ".bashrc"},
             {1, "..", "_.."},
@@ -48,5 +54,5 @@ TEST(ReceivedFileExport, WritesEachSlotsFileUnderItsSafeNameInAPrivateFolder)
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder + "/2/report.pdf").filePath()));
         EXPECT_TRUE(QFileInfo::exists(first));
     }
-    EXPECT_FALSE(QFileInfo::exists(folder));  // gone with the program
+    EXPECT_FALSE(QFileInfo::exists(folder)); // gone with the program
 }

@@ -22,9 +22,14 @@ protected:
 
 TEST_F(SizeText, KilobytesAreRoundedUp)
 {
-    struct Case { qint64 n; const char* text; } cases[] = {
-        {0, "0 KB"}, {1, "1 KB"}, {1023, "1 KB"}, {1024, "1 KB"}, {1025, "2 KB"},
-        {102400, "100 KB"}, {102401, "101 KB"}, {1024 * 1024 * 1024, "1,048,576 KB"},
+    struct Case {
+        qint64 n;
+        const char* text;
+    } cases[] = {
+        {0, "0 KB"},        {1, "1 KB"},
+        {1023, "1 KB"},     {1024, "1 KB"},
+        {1025, "2 KB"},     {102400, "100 KB"},
+        {102401, "101 KB"}, {1024 * 1024 * 1024, "1,048,576 KB"},
     };
     for (auto& c : cases)
         EXPECT_EQ(FormatKilobytes(c.n), c.text) << c.n;

@@ -1,8 +1,8 @@
 // Saving a received file over an existing one while the device fails part-way: the file
 // before stays byte for byte, the user sees the writer's error, the slot is not marked
 // saved, and saving again works.
-#include "FaultInjection.h"
 #include "CodecFixture.h"
+#include "FaultInjection.h"
 
 #include "text/ProgramText.h"
 #include "ui/frmMain.h"

@@ -14,7 +14,7 @@
 struct WriteFault {
     const char* name;
     AtomicFileFaults faults;
-    int err;  // the error the user is told
+    int err; // the error the user is told
 };
 
 namespace faults {

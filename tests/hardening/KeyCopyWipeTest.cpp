@@ -29,7 +29,10 @@ Bytes Text(size_t n)
     return t;
 }
 
-bool KeyCopyIsZero() { return std::all_of(vmr::gKey.key, vmr::gKey.key + 64, [](uint8_t b) { return b == 0; }); }
+bool KeyCopyIsZero()
+{
+    return std::all_of(vmr::gKey.key, vmr::gKey.key + 64, [](uint8_t b) { return b == 0; });
+}
 
 // _oi with the key, then the call; the key copy must be there before and zero after.
 int32_t RunUnderKey(const Bytes& key, const std::function<int32_t()>& call)
@@ -45,9 +48,8 @@ int32_t RunUnderKey(const Bytes& key, const std::function<int32_t()>& call)
 int32_t Encrypt(const Bytes& key, Bytes plain, int32_t room, Bytes* out = nullptr)
 {
     Bytes buffer(size_t(std::max(room, 1)));
-    const int32_t r = RunUnderKey(key, [&] {
-        return vmr_eb(plain.data(), int32_t(plain.size()), buffer.data(), room);
-    });
+    const int32_t r = RunUnderKey(
+        key, [&] { return vmr_eb(plain.data(), int32_t(plain.size()), buffer.data(), room); });
     if (out != nullptr && r > 0)
         *out = Bytes(buffer.begin(), buffer.begin() + r);
     return r;
@@ -56,9 +58,8 @@ int32_t Encrypt(const Bytes& key, Bytes plain, int32_t room, Bytes* out = nullpt
 int32_t Decrypt(const Bytes& key, Bytes cipher, int32_t room)
 {
     Bytes buffer(size_t(std::max(room, 1)));
-    return RunUnderKey(key, [&] {
-        return vmr_db(cipher.data(), int32_t(cipher.size()), buffer.data(), room);
-    });
+    return RunUnderKey(
+        key, [&] { return vmr_db(cipher.data(), int32_t(cipher.size()), buffer.data(), room); });
 }
 
 class KeyCopy : public ::testing::Test {
@@ -74,7 +75,12 @@ TEST_F(KeyCopy, IsWipedAfterEveryEncryption)
     Bytes cipher;
     const int32_t full = Encrypt(key, plain, 100000, &cipher);
     ASSERT_GT(full, 0);
-    const struct { const char* what; Bytes plain; int32_t room; int32_t result; } cases[] = {
+    const struct {
+        const char* what;
+        Bytes plain;
+        int32_t room;
+        int32_t result;
+    } cases[] = {
         {"empty plaintext", {}, 100, 0},
         {"no room for the filler", plain, 10, -1},
         {"no room for the payload", plain, 400, -2},
@@ -94,7 +100,13 @@ TEST_F(KeyCopy, IsWipedAfterEveryDecryption)
     Bytes noise(600);
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = uint8_t(i * 131 + 7);
-    const struct { const char* what; Bytes key; Bytes cipher; int32_t room; int32_t result; } cases[] = {
+    const struct {
+        const char* what;
+        Bytes key;
+        Bytes cipher;
+        int32_t room;
+        int32_t result;
+    } cases[] = {
         {"valid", key, cipher, 100000, 900},
         {"cut short", key, cut, 100000, -6},
         {"no room for the plaintext", key, cipher, 100, -7},

@@ -8,8 +8,9 @@
 
 class KeyfileWriteFaults : public KeyWindowTest {
 protected:
-    const std::vector<ListEntry> stored = {{"ann@example.org \u00ab2026-01-01\u00bb abcd efgh ijkl mnop", 2461042},
-                                           {"bob \u00ab2026-02-02\u00bb qrst uvwx yzab cdef", 2461074}};
+    const std::vector<ListEntry> stored = {
+        {"ann@example.org \u00ab2026-01-01\u00bb abcd efgh ijkl mnop", 2461042},
+        {"bob \u00ab2026-02-02\u00bb qrst uvwx yzab cdef", 2461074}};
 
     void store()
     {
@@ -50,8 +51,8 @@ TEST_F(KeyfileWriteFaults, TheOldKeyfileStaysAndTheFailureIsShown)
         EXPECT_EQ(folderEntries(dir.path()), entriesBefore);
         EXPECT_TRUE(main->blnKeyListNotStored);
         ASSERT_FALSE(desk.shown.empty());
-        expectShown(desk.shown.size() - 1, systemText(fault.err), MsgIcon::Exclamation, MsgButtons::Ok,
-                    GetText(13));
+        expectShown(desk.shown.size() - 1, systemText(fault.err), MsgIcon::Exclamation,
+                    MsgButtons::Ok, GetText(13));
         EXPECT_FALSE(desk.ended);
     }
 

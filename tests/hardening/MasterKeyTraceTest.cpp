@@ -3,10 +3,10 @@
 // then reads its own memory the way an attacker with /proc/PID/mem would.
 #include "KeyWindowFixture.h"
 
-#include "ui/KeyEntryBox.h"
 #include "keys/KeyfileText.h"
 #include "outside/DigestLib.h"
 #include "support/Wipe.h"
+#include "ui/KeyEntryBox.h"
 
 #include <QLabel>
 #include <QTest>
@@ -28,7 +28,10 @@ namespace {
 class NeedleArena {
 public:
     static constexpr size_t Size = 1 << 16;
-    NeedleArena() : base_(static_cast<char*>(mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {}
+    NeedleArena()
+        : base_(static_cast<char*>(
+            mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)))
+    {}
     ~NeedleArena() { munmap(base_, Size); }
 
     struct Needle {
@@ -82,7 +85,8 @@ std::vector<std::string> FindInOwnMemory(const NeedleArena& arena)
         return {"cannot open /proc/self/mem"};
     // The chunk buffer copies what it reads: a mapping of its own, passed by as well.
     const size_t bufferSize = Chunk + 4096;
-    char* buffer = static_cast<char*>(mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    char* buffer = static_cast<char*>(
+        mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     const auto bufferAt = reinterpret_cast<uintptr_t>(buffer);
     size_t overlap = 0;
     for (const auto& n : arena.needles())
@@ -96,8 +100,8 @@ std::vector<std::string> FindInOwnMemory(const NeedleArena& arena)
         const uintptr_t from = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
         const uintptr_t to = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
         // Memory the process never writes (code, constants, mapped files) cannot have taken a copy.
-        if (perms[0] != 'r' || perms[1] != 'w' || name == "[vvar]" || name == "[vsyscall]" || name == "[vvar_vclock]"
-            || to - from > LargestSearched || arena.holds(from, to)
+        if (perms[0] != 'r' || perms[1] != 'w' || name == "[vvar]" || name == "[vsyscall]"
+            || name == "[vvar_vclock]" || to - from > LargestSearched || arena.holds(from, to)
             || (from < bufferAt + bufferSize && to > bufferAt))
             continue;
         for (uintptr_t at = from; at < to; at += Chunk) {
@@ -110,8 +114,9 @@ std::vector<std::string> FindInOwnMemory(const NeedleArena& arena)
             for (const auto& n : arena.needles())
                 if (const void* hit = memmem(buffer, size_t(got), n.bytes, n.size)) {
                     std::ostringstream where;
-                    where << n.what << " at 0x" << std::hex << start + size_t(static_cast<const char*>(hit) - buffer)
-                          << " in " << line;
+                    where << n.what << " at 0x" << std::hex
+                          << start + size_t(static_cast<const char*>(hit) - buffer) << " in "
+                          << line;
                     found.push_back(where.str());
                 }
         }
@@ -159,7 +164,8 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
     arena.addText("reduced master key", reduced, reducedLength);
     // Pieces too: a stale copy cut short still gives away most of the key.
     for (size_t at = 0; at + 8 <= reducedLength; at += 4)
-        arena.addText("8 characters of the reduced master key from " + std::to_string(at), reduced + at, 8);
+        arena.addText("8 characters of the reduced master key from " + std::to_string(at),
+                      reduced + at, 8);
     char* extended = reduced + 64;
     for (size_t i = 0; i < 64; ++i)
         extended[i] = reduced[i % reducedLength];
@@ -173,10 +179,12 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
         {QStringLiteral("numbat@example.org \u00ab2026-03-04\u00bb Bilby copper lane"), 2461104},
     };
     QByteArray plaintext = KeyListPlaintext(entries);
-    std::memcpy(arena.add("keyfile plaintext", size_t(plaintext.size())), plaintext.constData(), size_t(plaintext.size()));
+    std::memcpy(arena.add("keyfile plaintext", size_t(plaintext.size())), plaintext.constData(),
+                size_t(plaintext.size()));
     // The expander's tables keep runs of the text: look for pieces of it as well.
     for (qsizetype at = 0; at + 16 <= plaintext.size(); at += 8)
-        std::memcpy(arena.add("16 bytes of the keyfile plaintext from " + std::to_string(at), 16), plaintext.constData() + at, 16);
+        std::memcpy(arena.add("16 bytes of the keyfile plaintext from " + std::to_string(at), 16),
+                    plaintext.constData() + at, 16);
     wipe(plaintext);
 
     setList(entries);

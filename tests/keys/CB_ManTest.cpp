@@ -62,11 +62,11 @@ TEST_F(CB_ManTest, DeleteSelectsTheEntryThatTakesThePlace)
         std::vector<ListEntry> after;
         int selectedAfter;
     } const cases[] = {
-        {abc, 2, {{"a", 10}, {"b", 20}}, 1},  // last: the new last
-        {abc, 1, {{"a", 10}, {"c", 30}}, 1},  // middle: the one that moved up
+        {abc, 2, {{"a", 10}, {"b", 20}}, 1}, // last: the new last
+        {abc, 1, {{"a", 10}, {"c", 30}}, 1}, // middle: the one that moved up
         {abc, 0, {{"b", 20}, {"c", 30}}, 0},
         {{{"only", 1}}, 0, {}, -1},
-        {abc, -1, abc, -1},                   // nothing selected: nothing happens
+        {abc, -1, abc, -1}, // nothing selected: nothing happens
     };
     for (const auto& c : cases) {
         InitUndoBuffer();

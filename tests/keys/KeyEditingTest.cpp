@@ -2,14 +2,14 @@
 
 #include "keys/KeyListEntry.h"
 #include "keys/KeyRules.h"
-#include "ui/KeyWindows.h"
 #include "platform/Twips.h"
 #include "support/DatePr2.h"
 #include "support/StrProc.h"
+#include "ui/KeyWindows.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QCheckBox>
 
 namespace {
 
@@ -30,7 +30,8 @@ TEST_F(KeyEditing, AddKeyComposesTheEntryWithTodaysDayAndMovesTheFocus)
     EXPECT_EQ(main->cboKeys->itemData(0).toInt(), TodayJdn());
     EXPECT_EQ(main->cboKeys->currentIndex(), 0);
     EXPECT_TRUE(main->blnKeyListNotStored);
-    EXPECT_EQ(main->focusWidget(), main->cmdEncryptMessage) << main->focusWidget()->objectName().toStdString();
+    EXPECT_EQ(main->focusWidget(), main->cmdEncryptMessage)
+        << main->focusWidget()->objectName().toStdString();
     EXPECT_TRUE(desk.shown.empty()); // no keyfile: no offer to fetch first
 
     // The same text again adds nothing but still counts as a change; an empty target starts with «.
@@ -63,14 +64,15 @@ TEST_F(KeyEditing, AddToAnEmptyListOffersToFetchTheKeyfileFirst)
     answerKey("abcd efgh ijkl mnop", false, "x", "d");
     main->cmdAddKey_Click();
     ASSERT_FALSE(desk.shown.empty());
-    expectShown(0, GetText(343) + CrLf + GetText(344), MsgIcon::None, MsgButtons::YesNo, GetText(345));
+    expectShown(0, GetText(343) + CrLf + GetText(344), MsgIcon::None, MsgButtons::YesNo,
+                GetText(345));
     EXPECT_EQ(main->cboKeys->count(), 1);
 }
 
 TEST_F(KeyEditing, ThreeDeletionsAndThreeUndosRestoreInReverseOrder)
 {
     setList(three, 2);
-    main->KeyListMatchesKeyfile(three);  // as fetched
+    main->KeyListMatchesKeyfile(three); // as fetched
     main->cmdDeleteKeyShown_Click();
     EXPECT_EQ(main->cboKeys->currentIndex(), 1); // the new last entry
     main->cmdDeleteKeyShown_Click();
@@ -152,7 +154,10 @@ TEST_F(KeyEditing, KeyCountLabel)
     struct Case {
         int n;
         QString text;
-    } const cases[] = {{0, GetText(31)}, {1, GetText(32)}, {3, InsertCount(GetText(33), 3)}, {1234, InsertCount(GetText(33), 1234)}};
+    } const cases[] = {{0, GetText(31)},
+                       {1, GetText(32)},
+                       {3, InsertCount(GetText(33), 3)},
+                       {1234, InsertCount(GetText(33), 1234)}};
     for (const Case& c : cases) {
         std::vector<ListEntry> entries;
         for (int i = 0; i < c.n; ++i)
@@ -170,10 +175,22 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
         ListEntry entry;
         QString target, date, key, count;
     } const cases[] = {
-        {{"ann@example.org \u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2454161}, "ann@example.org", "2007-03-01", "abcd efgh ijkl mnop", "16"},
-        {{"\u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2451545}, empty, "2007-03-01", "abcd efgh ijkl mnop", "16"},
+        {{"ann@example.org \u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2454161},
+         "ann@example.org",
+         "2007-03-01",
+         "abcd efgh ijkl mnop",
+         "16"},
+        {{"\u00ab2007-03-01\u00bb abcd efgh ijkl mnop", 2451545},
+         empty,
+         "2007-03-01",
+         "abcd efgh ijkl mnop",
+         "16"},
         {{"bob \u00ab\u00bb k e y", 2451545}, "bob", empty, "k e y", "3"},
-        {{"foreign entry without marks", 2451545}, empty, empty, "foreign entry without marks", "24"},
+        {{"foreign entry without marks", 2451545},
+         empty,
+         empty,
+         "foreign entry without marks",
+         "24"},
     };
     for (const Case& c : cases) {
         setList({c.entry}, 0);
@@ -183,7 +200,8 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
             EXPECT_EQ(w.lblDate[1]->text(), c.date);
             EXPECT_EQ(w.lblKey[1]->text(), c.key);
             EXPECT_EQ(w.lblNumChars[1]->text(), c.count);
-            EXPECT_EQ(w.lblChecksum[1]->text(), " " + QString::number(KeyChecksum(ReducedKey(c.key))));
+            EXPECT_EQ(w.lblChecksum[1]->text(),
+                      " " + QString::number(KeyChecksum(ReducedKey(c.key))));
             EXPECT_EQ(w.lblKeyAddedOn[1]->text(), KeyDateText(c.entry.day));
             EXPECT_EQ(w.y(), main->frameGeometry().top() + twipsToPixels(3775));
             return 0;

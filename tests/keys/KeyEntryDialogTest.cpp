@@ -12,7 +12,8 @@ namespace {
 using KeyEntryDialog = KeyWindowTest;
 
 // Shows the dialog in a mode and runs check while it is open.
-void showIn(KeyWindowTest& t, bool storing, bool fetching, std::function<void(frmKeyboardWithDisplay&)> check)
+void showIn(KeyWindowTest& t, bool storing, bool fetching,
+            std::function<void(frmKeyboardWithDisplay&)> check)
 {
     frmKeyboardWithDisplay& k = keyFrom().keyboard();
     k.blnEncryptingKeyList = storing;
@@ -73,15 +74,17 @@ TEST_F(KeyEntryDialog, AdmissibilityAndChecksumFollowTheTyping)
     showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
         k.txbKey->clear();
         QTest::keyClicks(k.txbKey, "abcd efgh ijkl mno");
-        for (QWidget* w : {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
-                           static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
+              static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_TRUE(k.cmdCancel->isVisible());
         EXPECT_EQ(k.lblEntertheKey->text(), GetText(130) + " (" + GetText(124) + "):");
 
         QTest::keyClicks(k.txbKey, "p");
-        for (QWidget* w : {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
-                           static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(k.cmdYes), static_cast<QWidget*>(k.cmdNo),
+              static_cast<QWidget*>(k.lblChecksumIs), static_cast<QWidget*>(k.lblUseThisKey)})
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_FALSE(k.cmdCancel->isVisible());
         const int16_t sum = KeyChecksum(u"ABCDEFGHIJKLMNOP");
@@ -100,7 +103,9 @@ struct Box {
 
 std::vector<Box> boxesOf(frmKeyboardWithDisplay& k)
 {
-    auto line = [](QLineEdit* e) { return Box{e, [e](const QString& t) { e->setText(t); }, [e] { return e->text(); }}; };
+    auto line = [](QLineEdit* e) {
+        return Box{e, [e](const QString& t) { e->setText(t); }, [e] { return e->text(); }};
+    };
     KeyEntryBox* key = k.txbKey;
     return {line(k.txbTarget), line(k.txbDate),
             Box{key, [key](const QString& t) { key->setText(t); }, [key] { return key->text(); }}};
@@ -222,8 +227,10 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
         QString message;
         MsgIcon icon;
     } const cases[] = {
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"), GetText(400).arg(QString::fromUtf16(u"\u2713")), MsgIcon::Exclamation},
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"), GetText(400).arg(QString::fromUtf16(u"\U0001F511")), MsgIcon::Exclamation},
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"),
+         GetText(400).arg(QString::fromUtf16(u"\u2713")), MsgIcon::Exclamation},
+        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"),
+         GetText(400).arg(QString::fromUtf16(u"\U0001F511")), MsgIcon::Exclamation},
         {"txbTarget", "ann\tbob", GetText(400).arg("U+0009"), MsgIcon::Exclamation},
         {"txbTarget", QString("ann ") + QChar(0xBB) + " x", GetText(161), MsgIcon::Information},
         {"txbDate", "2026&12", GetText(161), MsgIcon::Information},
@@ -233,8 +240,9 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
         showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
             k.txbKey->setText(u"abcd efgh ijkl mnop");
             const auto boxes = boxesOf(k);
-            const Box& box = *std::find_if(boxes.begin(), boxes.end(),
-                                           [&](const Box& b) { return b.widget->objectName() == c.box; });
+            const Box& box = *std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return b.widget->objectName() == c.box;
+            });
             box.set(c.text);
             k.cmdYes->click();
             EXPECT_TRUE(k.isVisible()) << c.box;

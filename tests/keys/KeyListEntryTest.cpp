@@ -36,7 +36,8 @@ TEST(SplitEntryText, PartsAndMissingParts)
     struct Case {
         QString entry, target, date, key;
     } const cases[] = {
-        {"ann@example.org " + L + "2007-03-01" + R + " k e y", "ann@example.org", "2007-03-01", "k e y"},
+        {"ann@example.org " + L + "2007-03-01" + R + " k e y", "ann@example.org", "2007-03-01",
+         "k e y"},
         {L + "2007-03-01" + R + " key", "", "2007-03-01", "key"},
         {"bob " + L + R + " key", "bob", "", "key"},
         {"just a key", "", "", "just a key"},

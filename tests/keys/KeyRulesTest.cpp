@@ -16,10 +16,12 @@ TEST(ReducedKey, DropsBlanksAndControlsAndUpperCasesAsWindows1252)
         {u"", u""},
         {u"    ", u""},
         {u"abcd efgh ijkl mnop", u"ABCDEFGHIJKLMNOP"},
-        {u"  a\tb\x01" u"c\r\n", u"ABC"},
+        {u"  a\tb\x01"
+         u"c\r\n",
+         u"ABC"},
         {u"\u00e0\u00e9\u00fe \u00f7", u"\u00c0\u00c9\u00de\u00f7"}, // à é þ up, ÷ stays
-        {u"\u0161\u0153\u017e\u00ff", u"\u0160\u0152\u017d\u0178"}, // š œ ž ÿ
-        {u"\u00b5\u00df\u20ac!~", u"\u00b5\u00df\u20ac!~"},         // µ ß € unchanged
+        {u"\u0161\u0153\u017e\u00ff", u"\u0160\u0152\u017d\u0178"},  // š œ ž ÿ
+        {u"\u00b5\u00df\u20ac!~", u"\u00b5\u00df\u20ac!~"},          // µ ß € unchanged
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReducedKey(QString::fromUtf16(c.typed)), QString::fromUtf16(c.reduced))
@@ -73,15 +75,17 @@ TEST(KeyChecksum, WorkedExampleABC)
 {
     KeyDigest digest;
     EXPECT_EQ(KeyChecksum(u"ABC", &digest), 7498);
-    const unsigned char expected[KeyDigest::Size] = {0x90, 0x2f, 0xbd, 0xd2, 0xb1, 0xdf, 0x0c, 0x4f,
-                                                     0x70, 0xb4, 0xa5, 0xd2, 0x35, 0x25, 0xe9, 0x32};
+    const unsigned char expected[KeyDigest::Size] = {0x90, 0x2f, 0xbd, 0xd2, 0xb1, 0xdf,
+                                                     0x0c, 0x4f, 0x70, 0xb4, 0xa5, 0xd2,
+                                                     0x35, 0x25, 0xe9, 0x32};
     for (size_t i = 0; i < KeyDigest::Size; ++i)
         EXPECT_EQ(digest[i], expected[i]) << i;
 }
 
 TEST(KeyChecksum, SpellingsOfOneKeyAgreeAndEveryChecksumIsFourDigits)
 {
-    const QString spellings[] = {"abcd efgh ijkl mnop", "ABCDEFGHIJKLMNOP", "  aBcD   eFgH ijklmnop "};
+    const QString spellings[] = {"abcd efgh ijkl mnop", "ABCDEFGHIJKLMNOP",
+                                 "  aBcD   eFgH ijklmnop "};
     const int16_t first = KeyChecksum(ReducedKey(spellings[0]));
     for (const QString& s : spellings) {
         EXPECT_EQ(KeyChecksum(ReducedKey(s)), first);

@@ -2,18 +2,18 @@
 // A main window on the offscreen platform with a scripted desktop, its keyfile and
 // parameters file in a fresh folder, and helpers that answer the key entry dialog.
 #include "keys/CB_Man.h"
+#include "platform/ScriptedDesktop.h"
+#include "text/ProgramText.h"
 #include "ui/ComboDropDown.h"
 #include "ui/KeyEntryBox.h"
 #include "ui/frmKeyFrom.h"
 #include "ui/frmKeyboardWithDisplay.h"
-#include "platform/ScriptedDesktop.h"
-#include "text/ProgramText.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +29,10 @@
 
 // Readable failure output for the Qt values the tests compare.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const ListEntry& e, std::ostream* os) { *os << '{' << e.text.toStdString() << ", " << e.day << '}'; }
+inline void PrintTo(const ListEntry& e, std::ostream* os)
+{
+    *os << '{' << e.text.toStdString() << ", " << e.day << '}';
+}
 
 inline const QString CrLf = QStringLiteral("\r\n");
 
@@ -63,7 +66,8 @@ protected:
     frmKeyboardWithDisplay& keyboard() { return keyFrom().keyboard(); }
 
     // The next key dialog: key typed (replacing what was there), erase tick, then Yes.
-    void answerKey(const QString& key, bool erase = false, const QString& target = {}, const QString& date = {})
+    void answerKey(const QString& key, bool erase = false, const QString& target = {},
+                   const QString& date = {})
     {
         desk.modalActions.push_back([=, this](QDialog& d) {
             auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
@@ -116,7 +120,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    void expectShown(size_t i, const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+    void expectShown(size_t i, const QString& text, MsgIcon icon, MsgButtons buttons,
+                     const QString& title)
     {
         ASSERT_LT(i, desk.shown.size());
         EXPECT_EQ(desk.shown[i].text, text);

@@ -1,13 +1,13 @@
 #include "KeyWindowFixture.h"
 
-#include "crypt/MessageBuffers.h"
 #include "crypt/CryptData.h"
+#include "crypt/MessageBuffers.h"
 #include "keys/KeyRules.h"
-#include "ui/KeyWindows.h"
 #include "keys/KeyfileCrypt.h"
 #include "keys/KeyfileText.h"
 #include "outside/Vmr.h"
 #include "support/AtomicFileFaults.h"
+#include "ui/KeyWindows.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,9 +24,10 @@ namespace {
 
 class KeyfileCommands : public KeyWindowTest {
 protected:
-    const std::vector<ListEntry> three = {{"ann@example.org \u00ab2026-01-01\u00bb abcd efgh ijkl mnop", 2461042},
-                                          {"\u00ab2026-02-02\u00bb \u00e9t\u00e9 \u20ac\u20ac\u20ac\u20ac qrst uvwx yz", -5},
-                                          {"bob \u00ab\u00bb 1234 5678 9012 3456", 0}};
+    const std::vector<ListEntry> three = {
+        {"ann@example.org \u00ab2026-01-01\u00bb abcd efgh ijkl mnop", 2461042},
+        {"\u00ab2026-02-02\u00bb \u00e9t\u00e9 \u20ac\u20ac\u20ac\u20ac qrst uvwx yz", -5},
+        {"bob \u00ab\u00bb 1234 5678 9012 3456", 0}};
 
     // Stores the list under key, answering Yes to any overwrite question and typing the
     // key again when asked.
@@ -70,7 +71,8 @@ TEST_F(KeyfileCommands, StoreThenFetchGivesTheSameListWithNothingSelected)
     main->blnKeyListNotStored = true;
     store(MasterKey);
     ASSERT_EQ(desk.shown.size(), 1u);
-    expectShown(0, " 3 " + GetText(69), MsgIcon::None, MsgButtons::Ok, title(main->cmdEncryptStoredKeys));
+    expectShown(0, " 3 " + GetText(69), MsgIcon::None, MsgButtons::Ok,
+                title(main->cmdEncryptStoredKeys));
     EXPECT_FALSE(main->blnKeyListNotStored);
     EXPECT_EQ(fileMode(main->strStoredKeysFile), 0600);
 
@@ -120,7 +122,9 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
     // What the library says of the keyfile under the wrong key decides the text.
     const QString wrongKey = "not the master key at all";
     QByteArray ignored;
-    const int32_t code = CryptData(main->buffers.MessageWorkBuffer, fileBytes(main->strStoredKeysFile), ignored, ExtendedReducedKey(wrongKey).borrowed(), false);
+    const int32_t code = CryptData(main->buffers.MessageWorkBuffer,
+                                   fileBytes(main->strStoredKeysFile), ignored,
+                                   ExtendedReducedKey(wrongKey).borrowed(), false);
     ASSERT_LT(code, 0);
     const std::map<int32_t, int> codeText = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}};
     const int reason = codeText.count(code) ? codeText.at(code) : 79;
@@ -135,8 +139,8 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
     ASSERT_EQ(desk.shown.size(), 2u);
     expectShown(0, GetText(70) + CrLf + main->strStoredKeysFile + CrLf + GetText(67), MsgIcon::None,
                 MsgButtons::YesNo, title(main->cmdDecryptStoredKeys));
-    expectShown(1, GetText(71) + "  " + GetText(reason) + CrLf + GetText(72), MsgIcon::Exclamation, MsgButtons::Ok,
-                GetText(13));
+    expectShown(1, GetText(71) + "  " + GetText(reason) + CrLf + GetText(72), MsgIcon::Exclamation,
+                MsgButtons::Ok, GetText(13));
 }
 
 TEST_F(KeyfileCommands, AFileFarLargerThanAnyKeyfileIsNotRead)
@@ -144,14 +148,14 @@ TEST_F(KeyfileCommands, AFileFarLargerThanAnyKeyfileIsNotRead)
     setList(three, 1);
     QFile file(main->strStoredKeysFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(MaxKeyfileSize + 1));  // sparse: no disk needed
+    ASSERT_TRUE(file.resize(MaxKeyfileSize + 1)); // sparse: no disk needed
     file.close();
     desk.answers = {MsgAnswer::Yes};
     answerKey(MasterKey);
     main->cmdDecryptStoredKeys_Click();
     ASSERT_EQ(desk.shown.size(), 2u);
-    expectShown(1, GetText(411).arg(main->strStoredKeysFile).arg(16), MsgIcon::Exclamation, MsgButtons::Ok,
-                GetText(13));
+    expectShown(1, GetText(411).arg(main->strStoredKeysFile).arg(16), MsgIcon::Exclamation,
+                MsgButtons::Ok, GetText(13));
     EXPECT_EQ(list(), three);
 
     // At the limit it is read, and the cipher tells what it is.
@@ -166,17 +170,21 @@ TEST_F(KeyfileCommands, EitherOverwriteQuestionAnsweredNoLeavesTheFileUntouched)
     setList(three);
     store(MasterKey);
     const QByteArray before = fileBytes(main->strStoredKeysFile);
-    const QString overwrite = GetText(65) + CrLf + main->strStoredKeysFile + " " + GetText(66) + CrLf + CrLf + GetText(67);
+    const QString overwrite = GetText(65) + CrLf + main->strStoredKeysFile + " " + GetText(66)
+                              + CrLf + CrLf + GetText(67);
     for (int noAt = 0; noAt < 2; ++noAt) {
         desk.shown.clear();
         desk.modalShown.clear();
-        desk.answers = noAt == 0 ? std::deque{MsgAnswer::No} : std::deque{MsgAnswer::Yes, MsgAnswer::No};
+        desk.answers = noAt == 0 ? std::deque{MsgAnswer::No}
+                                 : std::deque{MsgAnswer::Yes, MsgAnswer::No};
         main->blnKeyListNotStored = true;
         main->cmdEncryptStoredKeys_Click();
         ASSERT_EQ(desk.shown.size(), size_t(noAt + 1));
-        expectShown(0, overwrite, MsgIcon::None, MsgButtons::YesNo, title(main->cmdEncryptStoredKeys));
+        expectShown(0, overwrite, MsgIcon::None, MsgButtons::YesNo,
+                    title(main->cmdEncryptStoredKeys));
         if (noAt == 1)
-            expectShown(1, GetText(352), MsgIcon::None, MsgButtons::YesNo, title(main->cmdEncryptStoredKeys));
+            expectShown(1, GetText(352), MsgIcon::None, MsgButtons::YesNo,
+                        title(main->cmdEncryptStoredKeys));
         EXPECT_TRUE(desk.modalShown.empty());
         EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
         EXPECT_TRUE(main->blnKeyListNotStored);
@@ -205,7 +213,8 @@ TEST_F(KeyfileCommands, ANewOrChangedMasterKeyIsAskedTwice)
     ASSERT_EQ(desk.shown.size(), 1u);
     expectShown(0, GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
-    const std::vector<std::pair<QString, bool>> firstAndRepeat = {{GetText(125), true}, {GetText(430), true}};
+    const std::vector<std::pair<QString, bool>> firstAndRepeat = {{GetText(125), true},
+                                                                  {GetText(430), true}};
     EXPECT_EQ(prompts, firstAndRepeat);
 
     // Cancelling the second prompt stores nothing and says nothing.
@@ -220,13 +229,20 @@ TEST_F(KeyfileCommands, ANewOrChangedMasterKeyIsAskedTwice)
     typeKey(MasterKey);
     typeKey(MasterKey.toUpper().remove(u' '));
     main->cmdEncryptStoredKeys_Click();
-    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey), KeyListPlaintext(three));
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey),
+              KeyListPlaintext(three));
     EXPECT_TRUE(desk.modalActions.empty());
 
     // Under the key it was stored or fetched with, the list is stored after one prompt;
     // under another key it is asked twice again.
-    const struct { bool fetchFirst; QString key; size_t prompts; } cases[] = {
-        {false, MasterKey, 1}, {true, MasterKey, 1}, {false, "another master key 12345", 2},
+    const struct {
+        bool fetchFirst;
+        QString key;
+        size_t prompts;
+    } cases[] = {
+        {false, MasterKey, 1},
+        {true, MasterKey, 1},
+        {false, "another master key 12345", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -241,7 +257,8 @@ TEST_F(KeyfileCommands, ANewOrChangedMasterKeyIsAskedTwice)
         typeKey(c.key);
         main->cmdEncryptStoredKeys_Click();
         EXPECT_EQ(prompts.size(), c.prompts);
-        EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), c.key), KeyListPlaintext(three));
+        EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), c.key),
+                  KeyListPlaintext(three));
         desk.modalActions.clear();
     }
 }
@@ -297,9 +314,9 @@ TEST_F(KeyfileCommands, AFailedWriteKeepsTheOldKeyfileAndTheNotStoredFlag)
     main->blnKeyListNotStored = true;
     desk.shown.clear();
     setAtomicFileFaults({.rename = [](const char*, const char*) {
-                             errno = ENOSPC;
-                             return -1;
-                         }});
+        errno = ENOSPC;
+        return -1;
+    }});
     store(MasterKey);
     setAtomicFileFaults({});
     EXPECT_EQ(fileBytes(main->strStoredKeysFile), before);
@@ -345,15 +362,19 @@ TEST_F(KeyfileCommands, AnEntryOutsideWindows1252IsRefusedRatherThanAltered)
     setList({three[0], odd});
     store(MasterKey);
     ASSERT_EQ(desk.shown.size(), 1u);
-    expectShown(0, GetText(400).arg(QString::fromUtf16(u"\u2713")) + CrLf + odd.text, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    expectShown(0, GetText(400).arg(QString::fromUtf16(u"\u2713")) + CrLf + odd.text,
+                MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     EXPECT_FALSE(QFile::exists(main->strStoredKeysFile));
 }
 
 TEST_F(KeyfileCommands, AForeignPlaintextStopsAtItsFirstIncompleteRecord)
 {
-    for (const QByteArray& plaintext : {QByteArray("a foreign text without any tab"), QByteArray("one\t1\ttwo\t")}) {
+    for (const QByteArray& plaintext :
+         {QByteArray("a foreign text without any tab"), QByteArray("one\t1\ttwo\t")}) {
         QByteArray cipher;
-        ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, plaintext, cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
+        ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, plaintext, cipher,
+                            ExtendedReducedKey(MasterKey).borrowed(), true),
+                  0);
         QFile f(main->strStoredKeysFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(cipher);
@@ -385,14 +406,16 @@ TEST_F(KeyfileCommands, StartUpWithAKeyfileAsksForTheMasterKeyAfterShowingItsLoc
     desk.modalActions.push_back(keepLocation);
     answerMasterKeyToStore(MasterKey); // a new keyfile: the key is asked twice
     main->cmdEncryptStoredKeys_Click();
-    ASSERT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay",
-                                                     "frmKeyboardWithDisplay"}));
+    ASSERT_EQ(desk.modalShown,
+              (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay",
+                                    "frmKeyboardWithDisplay"}));
 
     desk.modalShown.clear();
     desk.modalActions.push_back(keepLocation);
     answerKey(MasterKey);
     ASSERT_TRUE(startUp());
-    EXPECT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    EXPECT_EQ(desk.modalShown,
+              (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
     EXPECT_EQ(main->strStoredKeysFile, keyfile);
     EXPECT_EQ(list(), three);
     EXPECT_FALSE(main->blnKeyListNotStored);
@@ -416,7 +439,11 @@ TEST_F(KeyfileCommands, AnEntryWithoutAKeyIsRefusedWhenUsed)
 {
     // Only a foreign keyfile makes such entries: store one through the library directly.
     QByteArray cipher;
-    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer, "ann \xab" "2026-01-01\xbb\t2461042\t", cipher, ExtendedReducedKey(MasterKey).borrowed(), true), 0);
+    ASSERT_GT(CryptData(main->buffers.MessageWorkBuffer,
+                        "ann \xab"
+                        "2026-01-01\xbb\t2461042\t",
+                        cipher, ExtendedReducedKey(MasterKey).borrowed(), true),
+              0);
     QFile f(main->strStoredKeysFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(cipher);
@@ -442,8 +469,10 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     main->cmdQuit_Click();
     EXPECT_FALSE(desk.ended);
     EXPECT_FALSE(main->blnKeyListNotStored);
-    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey), KeyListPlaintext(three));
-    expectShown(0, GetText(89) + CrLf + GetText(90), MsgIcon::None, MsgButtons::YesNoCancel, main->cmdQuit->text());
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey),
+              KeyListPlaintext(three));
+    expectShown(0, GetText(89) + CrLf + GetText(90), MsgIcon::None, MsgButtons::YesNoCancel,
+                main->cmdQuit->text());
 
     const size_t asked = desk.shown.size();
     main->cmdQuit_Click();
@@ -493,9 +522,18 @@ TEST_F(KeyfileCommands, AnUndoLeavesTheListMarkedWhileAnyOtherChangeSinceTheLast
                 main->cmdAddKey_Click();
                 ASSERT_GE(main->cboKeys->findText(c), 0);
                 break;
-            case DeleteA: select(ab[0].text); main->cmdDeleteKeyShown_Click(); break;
-            case DeleteB: select(ab[1].text); main->cmdDeleteKeyShown_Click(); break;
-            case DeleteC: select(c); main->cmdDeleteKeyShown_Click(); break;
+            case DeleteA:
+                select(ab[0].text);
+                main->cmdDeleteKeyShown_Click();
+                break;
+            case DeleteB:
+                select(ab[1].text);
+                main->cmdDeleteKeyShown_Click();
+                break;
+            case DeleteC:
+                select(c);
+                main->cmdDeleteKeyShown_Click();
+                break;
             case Undo: main->cmdUndoLastDeletion_Click(); break;
             case Store: store(MasterKey); break;
             case Fetch:
@@ -566,7 +604,8 @@ TEST(ReadKeyfileBytesDeathTest, RunningOutOfMemoryIsReported)
 
 TEST(KeyfileErrorText, EachLibraryCodeHasItsText)
 {
-    const std::pair<int32_t, int> cases[] = {{-6, 75}, {-7, 76}, {-8, 77}, {-9, 78}, {-21, 79}, {-29, 79}, {-107, 79}, {0, 79}};
+    const std::pair<int32_t, int> cases[] = {{-6, 75},  {-7, 76},  {-8, 77},   {-9, 78},
+                                             {-21, 79}, {-29, 79}, {-107, 79}, {0, 79}};
     for (const auto& [code, text] : cases)
         EXPECT_EQ(KeyfileErrorText(code), GetText(text)) << code;
 }

@@ -1,7 +1,7 @@
 #include "KeyWindowFixture.h"
 
-#include "ui/KeyWindows.h"
 #include "text/Language.h"
+#include "ui/KeyWindows.h"
 
 #include <QDir>
 #include <QLabel>
@@ -32,7 +32,10 @@ protected:
         main->cmdSpecifyKeyfilePath_Click();
     }
 
-    QString parametersLine1() { return QString::fromLatin1(fileBytes(main->ParametersFilePath)).section("\r\n", 0, 0); }
+    QString parametersLine1()
+    {
+        return QString::fromLatin1(fileBytes(main->ParametersFilePath)).section("\r\n", 0, 0);
+    }
 };
 
 TEST_F(KeyfilePath, ActivationShowsThePathAndWhetherAKeyfileIsThere)
@@ -83,8 +86,8 @@ TEST_F(KeyfilePath, ChangeIntoAMissingFolderIsRefused)
     EXPECT_EQ(main->strStoredKeysFile, old);
     EXPECT_FALSE(main->blnKeyListNotStored);
     ASSERT_EQ(desk.shown.size(), 1u);
-    expectShown(0, dir.filePath("no such folder") + "/ " + GetText(362) + CrLf, MsgIcon::Exclamation, MsgButtons::Ok,
-                GetText(13));
+    expectShown(0, dir.filePath("no such folder") + "/ " + GetText(362) + CrLf,
+                MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
     ASSERT_EQ(desk.fileDialogs.size(), 1u);
     EXPECT_EQ(desk.fileDialogs[0].caption, GetText(166));
 }
@@ -115,8 +118,8 @@ TEST_F(KeyfilePath, MovingAKeyfileCopiesOnYesAndDeletesTheOldOnYes)
 
     ASSERT_EQ(desk.shown.size(), 2u);
     expectShown(0,
-                GetText(363) + CrLf + GetText(364) + " " + old + CrLf + GetText(365) + " " + moved + " ?" + CrLf + CrLf
-                    + GetText(366),
+                GetText(363) + CrLf + GetText(364) + " " + old + CrLf + GetText(365) + " " + moved
+                    + " ?" + CrLf + CrLf + GetText(366),
                 MsgIcon::None, MsgButtons::YesNo, GetText(367));
     expectShown(1, GetText(368) + CrLf + old, MsgIcon::None, MsgButtons::YesNo, GetText(369));
     EXPECT_EQ(main->strStoredKeysFile, moved);
@@ -135,8 +138,8 @@ TEST_F(KeyfilePath, NoToTheCopyStillSwitchesToTheNewPath)
     desk.answers = {MsgAnswer::No};
     inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
     ASSERT_EQ(desk.shown.size(), 1u);
-    EXPECT_EQ(desk.shown[0].text,
-              GetText(363) + CrLf + GetText(364) + " " + old + CrLf + GetText(365) + " " + other + " ?");
+    EXPECT_EQ(desk.shown[0].text, GetText(363) + CrLf + GetText(364) + " " + old + CrLf
+                                      + GetText(365) + " " + other + " ?");
     EXPECT_EQ(main->strStoredKeysFile, other);
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(fileBytes(old), "keyfile bytes");
@@ -169,13 +172,15 @@ TEST_F(KeyfilePath, TheSameFileReachedByAnotherPathIsTheSamePathAndNeverDeleted)
         if (c.keyfileThere) {
             writeFile(keyfile, "the only keyfile");
             ASSERT_TRUE(QFile::link(keyfile, dir.filePath("alias.dat")));
-            ASSERT_EQ(::link(QFile::encodeName(keyfile).constData(), QFile::encodeName(dir.filePath("hard.dat")).constData()), 0);
+            ASSERT_EQ(::link(QFile::encodeName(keyfile).constData(),
+                             QFile::encodeName(dir.filePath("hard.dat")).constData()),
+                      0);
         }
         main->strStoredKeysFile = keyfile;
         main->blnKeyListNotStored = false;
         desk.shown.clear();
         desk.fileNames = {c.chosen};
-        desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // were the copy and the deletion asked
+        desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes}; // were the copy and the deletion asked
         inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
 
         ASSERT_EQ(desk.shown.size(), 1u);
@@ -214,7 +219,10 @@ TEST_F(KeyfilePath, APathWithAControlCharacterIsRefusedWhenChosen)
 {
     const QString old = main->strStoredKeysFile;
     ASSERT_TRUE(QDir(dir.path()).mkdir("two\nlines"));
-    const struct { QString chosen; QString named; } cases[] = {
+    const struct {
+        QString chosen;
+        QString named;
+    } cases[] = {
         {dir.filePath("tab\there.dat"), "U+0009"},
         {dir.filePath("two\nlines/vmr.dat"), "U+000A"},
         {dir.filePath("bell\x07.dat"), "U+0007"},
@@ -225,7 +233,8 @@ TEST_F(KeyfilePath, APathWithAControlCharacterIsRefusedWhenChosen)
         desk.fileNames = {c.chosen};
         inDialog([](frmSpecifyKeyfilePath& w) { w.cmdChangeKFP->click(); });
         ASSERT_EQ(desk.shown.size(), 1u);
-        expectShown(0, GetText(412).arg(c.chosen, c.named), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+        expectShown(0, GetText(412).arg(c.chosen, c.named), MsgIcon::Exclamation, MsgButtons::Ok,
+                    GetText(13));
         EXPECT_EQ(main->strStoredKeysFile, old);
         EXPECT_FALSE(main->blnKeyListNotStored);
         EXPECT_EQ(parametersLine1(), "\"" + old + "\"");
@@ -237,10 +246,11 @@ TEST_F(KeyfilePath, ShownOnceBeforeTheFirstStoreOrFetch)
     main->blnKeyfilePathShown = false;
     main->cmdDecryptStoredKeys_Click(); // no keyfile: tells so and stops
     main->cmdDecryptStoredKeys_Click();
-    EXPECT_EQ(std::count(desk.modalShown.begin(), desk.modalShown.end(), "frmSpecifyKeyfilePath"), 1);
+    EXPECT_EQ(std::count(desk.modalShown.begin(), desk.modalShown.end(), "frmSpecifyKeyfilePath"),
+              1);
     ASSERT_EQ(desk.shown.size(), 2u);
-    expectShown(1, GetText(353) + CrLf + main->strStoredKeysFile + CrLf + GetText(354), MsgIcon::Information,
-                MsgButtons::Ok, GetText(355));
+    expectShown(1, GetText(353) + CrLf + main->strStoredKeysFile + CrLf + GetText(354),
+                MsgIcon::Information, MsgButtons::Ok, GetText(355));
     EXPECT_EQ(main->focusWidget(), main->cmdAddKey);
 }
 

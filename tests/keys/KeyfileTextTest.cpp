@@ -28,7 +28,8 @@ TEST(ParseKeyListPlaintext, ListsLongerThan32767CharactersReadBack)
 {
     std::vector<ListEntry> list;
     for (int i = 0; i < 1200; ++i)
-        list.push_back({QString("target%1 \u00ab2026-12-12\u00bb ").arg(i) + QString(40, 'k'), 2461000 + i});
+        list.push_back(
+            {QString("target%1 \u00ab2026-12-12\u00bb ").arg(i) + QString(40, 'k'), 2461000 + i});
     const QByteArray p = KeyListPlaintext(list);
     ASSERT_GT(p.size(), 65536);
     EXPECT_EQ(ParseKeyListPlaintext(p), list);
@@ -52,8 +53,10 @@ TEST(ParseKeyListPlaintext, ForeignTextStopsAtFirstIncompleteRecord)
     };
     for (const auto& c : cases) {
         bool complete = true;
-        EXPECT_EQ(ParseKeyListPlaintext(c.plaintext, &complete), c.entries) << c.plaintext.toStdString();
-        EXPECT_EQ(complete, c.plaintext.isEmpty() || c.plaintext.endsWith('\t')) << c.plaintext.toStdString();
+        EXPECT_EQ(ParseKeyListPlaintext(c.plaintext, &complete), c.entries)
+            << c.plaintext.toStdString();
+        EXPECT_EQ(complete, c.plaintext.isEmpty() || c.plaintext.endsWith('\t'))
+            << c.plaintext.toStdString();
     }
 }
 
@@ -63,10 +66,20 @@ TEST(LeadingNumber, LeadingNumericPartRounded)
         const char* text;
         int32_t value;
     } const cases[] = {
-        {"2454192", 2454192}, {" 2454192\t", 2454192}, {"-15", -15}, {"+4", 4},
-        {"1 2 3", 123},       {"12abc", 12},           {"abc", 0},   {"", 0},
-        {"2.5", 2},           {"3.5", 4},              {"-2.5", -2}, {"0.49", 0},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"2454192", 2454192},
+        {" 2454192\t", 2454192},
+        {"-15", -15},
+        {"+4", 4},
+        {"1 2 3", 123},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"0.49", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text;

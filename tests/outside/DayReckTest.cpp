@@ -21,10 +21,12 @@ DateRecord gregorian(int32_t year, int32_t month, int32_t day)
 
 TEST(DayReck, KnownDatesAndTheirDayNumbers)
 {
-    const struct { int32_t y, m, d, jdn; } cases[] = {
-        {2000, 1, 1, 2451545},  {2007, 3, 1, 2454161},  {1970, 1, 1, 2440588},
+    const struct {
+        int32_t y, m, d, jdn;
+    } cases[] = {
+        {2000, 1, 1, 2451545},   {2007, 3, 1, 2454161},   {1970, 1, 1, 2440588},
         {1858, 11, 17, 2400001}, {1582, 10, 15, 2299161}, {2000, 2, 29, 2451604},
-        {1900, 3, 1, 2415080},  {2100, 3, 1, 2488129},  {-4713, 11, 24, 0},
+        {1900, 3, 1, 2415080},   {2100, 3, 1, 2488129},   {-4713, 11, 24, 0},
         {9999, 12, 31, 5373484}, {1, 1, 1, 1721426},
     };
     for (const auto& c : cases) {
@@ -47,7 +49,8 @@ TEST(DayReck, AgreesWithQtOverWholeYears)
     for (int year : {1, 1600, 1700, 1900, 1999, 2000, 2023, 2024, 2100, 2400}) {
         for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
             DateRecord r = gregorian(year, d.month(), d.day());
-            ASSERT_EQ(DayReck::euroDateToJdn(&r), d.toJulianDay()) << d.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(DayReck::euroDateToJdn(&r), d.toJulianDay())
+                << d.toString(Qt::ISODate).toStdString();
             DateRecord back;
             back.jdn = int32_t(d.toJulianDay());
             DayReck::jdnToEuroDate(&back);
@@ -58,8 +61,10 @@ TEST(DayReck, AgreesWithQtOverWholeYears)
 
 TEST(DayReck, DatesOutsideTheirMonthCountOn)
 {
-    const struct { int32_t y, m, d, sameAsY, sameAsM, sameAsD; } cases[] = {
-        {2023, 13, 1, 2024, 1, 1}, {2023, 0, 1, 2022, 12, 1}, {2023, 1, 32, 2023, 2, 1},
+    const struct {
+        int32_t y, m, d, sameAsY, sameAsM, sameAsD;
+    } cases[] = {
+        {2023, 13, 1, 2024, 1, 1}, {2023, 0, 1, 2022, 12, 1},  {2023, 1, 32, 2023, 2, 1},
         {2023, 3, 0, 2023, 2, 28}, {2024, -11, 1, 2023, 1, 1}, {2024, 25, 1, 2026, 1, 1},
     };
     for (const auto& c : cases) {
@@ -90,7 +95,11 @@ TEST(DayReck, ExtremeFieldsConvertWithinRange)
 
 TEST(DayReck, SeparatesThousands)
 {
-    const struct { const char* number; char separator; const char* result; } cases[] = {
+    const struct {
+        const char* number;
+        char separator;
+        const char* result;
+    } cases[] = {
         {"12345", ',', "12,345"},
         {"123", ',', "123"},
         {"1234", '.', "1.234"},
@@ -107,7 +116,8 @@ TEST(DayReck, SeparatesThousands)
         SCOPED_TRACE(c.number);
         char out[DayReck::SeparateThousandsBufferSize];
         std::fill(std::begin(out), std::end(out), 'x');
-        EXPECT_EQ(DayReck::separateThousands(c.number, c.separator, out), int32_t(strlen(c.result)));
+        EXPECT_EQ(DayReck::separateThousands(c.number, c.separator, out),
+                  int32_t(strlen(c.result)));
         EXPECT_STREQ(out, c.result);
     }
 }

@@ -11,7 +11,10 @@ namespace {
 // RFC 1321's test suite, and the three letters whose digest the key checksum starts from.
 TEST(DigestLib, GivesTheRfc1321Digests)
 {
-    const struct { const char* input; const char* hex; } cases[] = {
+    const struct {
+        const char* input;
+        const char* hex;
+    } cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},

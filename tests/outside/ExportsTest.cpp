@@ -31,12 +31,16 @@ std::set<std::string> definedSymbols(const std::string& path)
 
 TEST(Exports, EachStandInDefinesExactlyItsCalls)
 {
-    const struct { const char* file; std::set<std::string> symbols; } cases[] = {
+    const struct {
+        const char* file;
+        std::set<std::string> symbols;
+    } cases[] = {
         {"libdayreckw.so", {"T _euro_date_to_jdn", "T _jdn_to_euro_date", "T _separate_thousands"}},
         {"libdigestlib2.so", {"T _MD5Final2", "T _MD5Init2", "T _MD5Update2"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(definedSymbols(SharedLibrary::searchFolders().front() + "/" + c.file), c.symbols) << c.file;
+        EXPECT_EQ(definedSymbols(SharedLibrary::searchFolders().front() + "/" + c.file), c.symbols)
+            << c.file;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "outside/DigestLib.h"
 #include "outside/SharedLibrary.h"
+#include "outside/DigestLib.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,6 @@ TEST(SharedLibrary, LoadsFromTheExecutablesFolderFirst)
     EXPECT_EQ(SharedLibrary::searchFolders().back(), std::string(VMR_INSTALL_LIBDIR));
 }
 
-TEST(SharedLibrary, AdaptersBindEveryExport)
-{
-    EXPECT_NO_THROW(DigestLib::bindAll());
-}
+TEST(SharedLibrary, AdaptersBindEveryExport) { EXPECT_NO_THROW(DigestLib::bindAll()); }
 
 } // namespace

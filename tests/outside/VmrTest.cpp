@@ -35,18 +35,21 @@ TEST(Vmr, MessageRoundTripThroughTheLoadedLibrary)
 
     cipher.resize(cipherLen + 5); // armouring writes up to 5 bytes past the data
     std::vector<uint8_t> armour(cipherLen * 2 + 1024);
-    const int32_t armourLen = Vmr::cob(cipher.data(), cipherLen, armour.data(), int32_t(armour.size()));
+    const int32_t armourLen = Vmr::cob(cipher.data(), cipherLen, armour.data(),
+                                       int32_t(armour.size()));
     ASSERT_GT(armourLen, 0);
 
     Vmr::oi(freshKey(), 1, 0); // builds the armour alphabet
     EXPECT_GE(Vmr::cci(armour[0]), 0);
     std::vector<uint8_t> unarmoured(armourLen);
-    const int32_t dataLen = Vmr::dcob(armour.data(), armourLen, unarmoured.data(), int32_t(unarmoured.size()));
+    const int32_t dataLen = Vmr::dcob(armour.data(), armourLen, unarmoured.data(),
+                                      int32_t(unarmoured.size()));
     ASSERT_EQ(dataLen, cipherLen);
 
     Vmr::oi(freshKey(), 1, dataLen); // decryption needs a non-zero seed, as encryption had
     std::vector<uint8_t> plain(len + 10232);
-    const int32_t plainLen = Vmr::db(unarmoured.data(), dataLen, plain.data(), int32_t(plain.size()));
+    const int32_t plainLen = Vmr::db(unarmoured.data(), dataLen, plain.data(),
+                                     int32_t(plain.size()));
     ASSERT_EQ(plainLen, len);
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + plainLen), text);
 

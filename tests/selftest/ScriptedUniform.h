@@ -9,8 +9,7 @@ class ScriptedUniform : public UniformSource {
 public:
     explicit ScriptedUniform(std::initializer_list<double> draws = {}, double fallback = 0.0)
         : draws_(draws), fallback_(fallback)
-    {
-    }
+    {}
     void push(double u) { draws_.push_back(u); }
     double next() override
     {

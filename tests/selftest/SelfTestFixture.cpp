@@ -1,8 +1,8 @@
 #include "SelfTestFixture.h"
 
 #include "outside/Vmr.h"
-#include "ui/ClickLabel.h"
 #include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

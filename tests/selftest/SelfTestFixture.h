@@ -2,9 +2,9 @@
 // The self-test window over a real main window, the real cipher library and the English
 // catalogue, on a scripted desktop whose waits return at once. Hooks on letting events
 // run and on waiting let a test act where a user would: between rounds and during waits.
-#include "ui/frmTest.h"
 #include "platform/ScriptedDesktop.h"
 #include "ui/frmMain.h"
+#include "ui/frmTest.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The self-test window end to end: rounds through the main window's own encrypt and
 // decrypt paths, single and continuous runs, Stop and Close, and its failure texts.
-#include "SelfTestFixture.h"
 #include "ScriptedUniform.h"
+#include "SelfTestFixture.h"
 
-#include "crypt/MessageBuffers.h"
 #include "codec/SizeText.h"
+#include "crypt/MessageBuffers.h"
 #include "platform/Twips.h"
-#include "ui/ClickLabel.h"
 #include "text/ProgramText.h"
+#include "ui/ClickLabel.h"
 #include "ui/TextboxText.h"
 
 #include <QCheckBox>
@@ -42,8 +42,8 @@ TEST_F(SelfTestWindowTest, ASingleRoundSucceedsAndEnablesTheButtonAgain)
             EXPECT_FALSE(main->lblTextbox->isVisible());
             EXPECT_FALSE(main->lblClipboard->isVisible());
             EXPECT_FALSE(main->lblNumKeysSpecified->isVisible());
-            EXPECT_TRUE(main->txbText->toPlainText().startsWith(
-                QStringLiteral("[") + GetText(106) + QStringLiteral("]\n")));
+            EXPECT_TRUE(main->txbText->toPlainText().startsWith(QStringLiteral("[") + GetText(106)
+                                                                + QStringLiteral("]\n")));
         };
         Start(window, false);
 
@@ -57,7 +57,7 @@ TEST_F(SelfTestWindowTest, ASingleRoundSucceedsAndEnablesTheButtonAgain)
         EXPECT_EQ(window.height(), twipsToPixels(3435));
         EXPECT_EQ(window.strTestText2, window.strTestText);
         EXPECT_TRUE(window.lblKey->text().endsWith(QStringLiteral("):  ") + window.strRandomKey));
-        EXPECT_EQ(scripted->waitedMs, 2000);  // one round, no pause after it
+        EXPECT_EQ(scripted->waitedMs, 2000); // one round, no pause after it
         // The main window shows the decrypted round in decrypt mode until the window closes.
         EXPECT_FALSE(main->blnEncrypt);
         EXPECT_EQ(main->txbText->toPlainText(), window.strTestText);
@@ -80,7 +80,8 @@ TEST_F(SelfTestWindowTest, ARoundWithoutFilesShowsText114AndCarriesTheTextAlone)
         const QByteArray text = window.strTestText.toLatin1();
         EXPECT_EQ(main->buffers.EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
         EXPECT_EQ(window.lblTotalMessageSize->text(),
-                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(main->buffers.EnvelopeText.size()));
+                  GetText(119) + QStringLiteral(": ")
+                      + FormatKilobytes(main->buffers.EnvelopeText.size()));
         EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));
     });
     EXPECT_TRUE(scripted->shown.empty());
@@ -99,8 +100,8 @@ TEST_F(SelfTestWindowTest, LabelsNameEveryFileAndTheSizes)
         for (int j = 0; j < 3; ++j) {
             const qsizetype size = window.testFileData(j).size();
             total += size;
-            EXPECT_TRUE(window.lblAppendedFile[j]->text().endsWith(
-                QStringLiteral(" (") + FormatKilobytes(size) + u')'));
+            EXPECT_TRUE(window.lblAppendedFile[j]->text().endsWith(QStringLiteral(" (")
+                                                                   + FormatKilobytes(size) + u')'));
         }
         EXPECT_LE(total, MaxMessageSize - 99);
         EXPECT_EQ(window.lblTextSize->text(),
@@ -121,8 +122,7 @@ TEST_F(SelfTestWindowTest, AFileOneByteOverTheRoomLeftEndsTheFilesAndTheRoundPas
     OpenAndRun([&](frmTest& window) {
         Start(window, false);
         EXPECT_EQ(window.testFileCount(), 1);
-        EXPECT_EQ(window.strTestText.size() + window.testFileData(0).size(),
-                  MaxMessageSize - 99);
+        EXPECT_EQ(window.strTestText.size() + window.testFileData(0).size(), MaxMessageSize - 99);
         EXPECT_EQ(window.lblAppendedFiles->text(), GetText(115) + u':');
         EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));
     });
@@ -132,7 +132,7 @@ TEST_F(SelfTestWindowTest, AFileOneByteOverTheRoomLeftEndsTheFilesAndTheRoundPas
 // What a continuous run went through, checked at the start of every round.
 struct RunRecord {
     std::set<int> fileCounts;
-    qsizetype largest = 0;  // the largest text plus files of a round
+    qsizetype largest = 0; // the largest text plus files of a round
 };
 
 // Runs rounds continuously and presses Stop at the start of round `rounds` + 1.
@@ -150,7 +150,7 @@ void RunRounds(HookedDesktop& scripted, frmTest& window, int rounds, RunRecord& 
             record.largest = std::max(record.largest, size);
         }
         if (window.roundCount() == rounds)
-            window.cmdStartStop->click();  // Stop
+            window.cmdStartStop->click(); // Stop
     };
     SelfTestWindowTest::Start(window, true);
 }
@@ -187,7 +187,10 @@ TEST_F(SelfTestRunTest, ContinuousRoundsPassUntilStop) { RunAndCheck(40); }
 TEST_F(SelfTestRunTest, LongRun_ThreeHundredRoundsPass) { RunAndCheck(300); }
 
 // The pause of a round: before decrypting the display shows no result yet.
-bool waitingBeforeDecrypting(frmTest& window) { return window.lblDecryptionResult->text().isEmpty(); }
+bool waitingBeforeDecrypting(frmTest& window)
+{
+    return window.lblDecryptionResult->text().isEmpty();
+}
 
 TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShort)
 {
@@ -197,7 +200,7 @@ TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShor
             // Once Stop is asked for, no part of any pause is waited any more.
             EXPECT_FALSE(stopped);
             if (window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
-                window.cmdStartStop->click();  // Stop, in the middle of round 2
+                window.cmdStartStop->click(); // Stop, in the middle of round 2
                 EXPECT_TRUE(window.stopRequested());
                 EXPECT_TRUE(window.blnTest);
                 stopped = true;
@@ -206,7 +209,7 @@ TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShor
         Start(window, true);
         EXPECT_EQ(window.cmdStartStop->text(), GetText(102));
         EXPECT_EQ(window.roundCount(), 2);
-        EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));  // round 2 was finished
+        EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104)); // round 2 was finished
         EXPECT_TRUE(window.cmdStartStop->isEnabled());
         EXPECT_FALSE(window.blnTest);
         EXPECT_FALSE(window.stopRequested());
@@ -230,11 +233,13 @@ TEST_F(SelfTestWindowTest, ClosingDuringARunStopsItAndRestoresTheMainWindow)
             bool closed = false;
             scripted->onWait = [&](int) {
                 EXPECT_FALSE(closed); // the pause ends with the first slice after Close
-                if (when == When::BeforeDecrypting && window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
+                if (when == When::BeforeDecrypting && window.roundCount() == 2
+                    && waitingBeforeDecrypting(window)) {
                     window.cmdClose->click();
                     closed = true;
                 }
-                if (when == When::AfterRound && window.roundCount() == 1 && !waitingBeforeDecrypting(window)) {
+                if (when == When::AfterRound && window.roundCount() == 1
+                    && !waitingBeforeDecrypting(window)) {
                     window.close();
                     closed = true;
                 }
@@ -287,7 +292,7 @@ TEST_F(SelfTestWindowTest, EnvelopeOfTheRoundOrItsFailureText)
         const char* what;
         QString text;
         std::vector<QByteArray> files;
-        int failure;  // text number, 0 when the envelope is ready
+        int failure; // text number, 0 when the envelope is ready
     } cases[] = {
         {"text and two files", QStringLiteral("Hi"), {"xyz", QByteArray("\0\t\r\n", 4)}, 0},
         {"text alone", QStringLiteral("Grüße"), {}, 0},
@@ -312,9 +317,10 @@ TEST_F(SelfTestWindowTest, EnvelopeOfTheRoundOrItsFailureText)
             for (size_t j = 0; j < c.files.size(); ++j) {
                 const QString label = test->lblAppendedFile[j]->text();
                 const QString name = label.left(label.indexOf(QStringLiteral(" (")));
-                EXPECT_EQ(label, name + QStringLiteral(" (") + FormatKilobytes(c.files[j].size()) + u')');
+                EXPECT_EQ(label,
+                          name + QStringLiteral(" (") + FormatKilobytes(c.files[j].size()) + u')');
                 expected += name.toLatin1() + '\t' + QByteArray::number(c.files[j].size()) + '\t'
-                    + c.files[j];
+                            + c.files[j];
             }
             EXPECT_EQ(main->buffers.EnvelopeText, expected + '\t');
             EXPECT_EQ(test->lblTotalMessageSize->text(),
@@ -342,9 +348,10 @@ TEST_F(SelfTestWindowTest, EnvelopeOfTheRoundOrItsFailureText)
         case 121: {
             const qint64 total = 100000 + big.size();
             EXPECT_EQ(test->strTestErrMsg, GetText(121) + QStringLiteral(": ")
-                          + FormatBytes(total, false) + QStringLiteral(" (")
-                          + FormatKilobytes(total) + u')');
-            EXPECT_EQ(test->strTestErrMsg, GetText(121) + QStringLiteral(": 103,000 bytes (101 KB)"));
+                                               + FormatBytes(total, false) + QStringLiteral(" (")
+                                               + FormatKilobytes(total) + u')');
+            EXPECT_EQ(test->strTestErrMsg,
+                      GetText(121) + QStringLiteral(": 103,000 bytes (101 KB)"));
             EXPECT_TRUE(shown.text.startsWith(test->strTestErrMsg + QStringLiteral("\r\n\r\n")));
             EXPECT_EQ(shown.title, GetText(58));
             break;

@@ -1,6 +1,6 @@
 // The self-test's generators: sizes, pools and the exact use of each draw.
-#include "ScriptedUniform.h"
 #include "codec/TestGenerators.h"
+#include "ScriptedUniform.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -14,9 +14,12 @@ constexpr double JustBelowOne = 0.9999999999;
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
-    const struct { double x; std::int64_t rounded; } cases[] = {
-        {0.0, 0}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3},
-        {7.0, 7}, {-0.5, 0}, {-1.5, -2}, {70000.5, 70000}, {70001.5, 70002},
+    const struct {
+        double x;
+        std::int64_t rounded;
+    } cases[] = {
+        {0.0, 0},    {0.5, 0}, {1.5, 2},  {2.5, 2},   {3.5, 4},         {2.4999, 2},
+        {2.5001, 3}, {7.0, 7}, {-0.5, 0}, {-1.5, -2}, {70000.5, 70000}, {70001.5, 70002},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c.x), c.rounded) << c.x;
@@ -32,7 +35,7 @@ TEST(TestCharacterPool, HoldsLettersAccentedVowelsAndBlanksInFixedProportions)
     EXPECT_EQ(count[u' '], 48);
     for (char c = 'A'; c <= 'Z'; ++c)
         EXPECT_EQ(count[QLatin1Char(c)], 4) << c;
-    for (char c = 'a'; c <= 'z'; ++c)  // the plain vowels once more among the accented ones
+    for (char c = 'a'; c <= 'z'; ++c) // the plain vowels once more among the accented ones
         EXPECT_EQ(count[QLatin1Char(c)], QByteArray("aeiou").contains(c) ? 5 : 4) << c;
     for (QChar c : QStringLiteral("àáâãäåæèéêëìíîïòóôõöøùúû"))
         EXPECT_EQ(count[c], 1) << int(c.unicode());
@@ -45,17 +48,22 @@ TEST(TestCharacterPool, HoldsLettersAccentedVowelsAndBlanksInFixedProportions)
 
 TEST(RandomText, LengthIsTheRoundedDrawOverTheRangePlusTheMinimum)
 {
-    const struct { int minLen, maxLen; bool fast; double u; qsizetype len; } cases[] = {
+    const struct {
+        int minLen, maxLen;
+        bool fast;
+        double u;
+        qsizetype len;
+    } cases[] = {
         {16, 64, false, 0.0, 16},
-        {16, 64, false, 0.5, 40},           // 24.5 rounds to 24
-        {16, 64, false, JustBelowOne, 65},  // one more than the maximum can come out
+        {16, 64, false, 0.5, 40},          // 24.5 rounds to 24
+        {16, 64, false, JustBelowOne, 65}, // one more than the maximum can come out
         {1, 70000, true, 0.0, 1},
-        {1, 70000, true, 0.5, 35001},       // 35000.5 rounds to 35000
+        {1, 70000, true, 0.5, 35001}, // 35000.5 rounds to 35000
         {1, 70000, true, JustBelowOne, 70001},
         {1, 4096, true, JustBelowOne, 4097},
     };
     for (const auto& c : cases) {
-        ScriptedUniform u({c.u});  // then every character draw picks "A"
+        ScriptedUniform u({c.u}); // then every character draw picks "A"
         EXPECT_EQ(RandomText(c.minLen, c.maxLen, c.fast, u).size(), c.len)
             << c.minLen << ".." << c.maxLen << " u=" << c.u;
     }
@@ -86,14 +94,17 @@ TEST(RandomText, DropsOuterBlanksAndCapitalisesTheFirstCharacter)
     const int n = 285;
     const double blank = DrawFor(140, n), b = DrawFor(27, n), a = DrawFor(104, n),
                  agrave = DrawFor(109, n), z = DrawFor(51, n);
-    const struct { std::initializer_list<double> chars; QString text; } cases[] = {
+    const struct {
+        std::initializer_list<double> chars;
+        QString text;
+    } cases[] = {
         {{blank, blank, b, blank, z, blank}, QStringLiteral("B z")},
         {{a, blank, blank, blank, blank, blank}, QStringLiteral("A")},
         {{agrave, z, z, z, z, z}, QStringLiteral("Àzzzzz")},
         {{blank, blank, blank, blank, blank, blank}, QString()},
     };
     for (const auto& c : cases) {
-        ScriptedUniform u({0.0});  // length 6
+        ScriptedUniform u({0.0}); // length 6
         for (double d : c.chars)
             u.push(d);
         EXPECT_EQ(RandomText(6, 6, false, u), c.text);
@@ -127,12 +138,17 @@ TEST(RandomText, RealDrawsStayInThePoolAndInTheirLengths)
 
 TEST(RandomBytes, LengthAndCodesFollowTheirDraws)
 {
-    const struct { int minLen, maxLen, lo, hi; bool fast; double lenDraw, codeDraw;
-                   qsizetype len; char code; } cases[] = {
+    const struct {
+        int minLen, maxLen, lo, hi;
+        bool fast;
+        double lenDraw, codeDraw;
+        qsizetype len;
+        char code;
+    } cases[] = {
         {1, 100, 0, 255, false, 0.0, 0.0, 1, 0},
         {1, 100, 0, 255, false, JustBelowOne, JustBelowOne, 101, char(255)},
-        {1, 8, 0, 255, false, 0.4375, 0.5, 4, char(128)},  // 3.5 + 1 rounds to 4
-        {1, 8, 65, 90, false, 0.5625, 0.0, 6, 'A'},        // 4.5 + 1 rounds to 6
+        {1, 8, 0, 255, false, 0.4375, 0.5, 4, char(128)}, // 3.5 + 1 rounds to 4
+        {1, 8, 65, 90, false, 0.5625, 0.0, 6, 'A'},       // 4.5 + 1 rounds to 6
         {1, 100, 65, 90, false, 0.3, JustBelowOne, 31, 'Z'},
         {1, 31800, 0, 255, true, JustBelowOne, 0.25, 31801, 64},
         {1, 31800, 0, 255, true, 0.0, 0.25, 1, 64},
@@ -148,12 +164,12 @@ TEST(RandomBytes, LengthAndCodesFollowTheirDraws)
 TEST(RandomBytes, FastGrowsFromItsPoolByCopiesOfPieces)
 {
     // 4096 drawn bytes, then pieces copied from position start (1-based) of count bytes.
-    ScriptedUniform u({0.0});  // length rounded(0 + 4200) = 4200
+    ScriptedUniform u({0.0}); // length rounded(0 + 4200) = 4200
     for (int i = 0; i < FastPoolSize; ++i)
         u.push(DrawFor(i % 256, 256));
     for (int piece = 0; piece < 6; ++piece) {
-        u.push(1.0 / 3900);  // start = rounded(2) = 2
-        u.push(0.0);         // count = rounded(20) = 20
+        u.push(1.0 / 3900); // start = rounded(2) = 2
+        u.push(0.0);        // count = rounded(20) = 20
     }
     const QByteArray bytes = RandomBytes(4200, 4200, 0, 255, true, u);
     ASSERT_EQ(bytes.size(), 4200);
@@ -181,10 +197,12 @@ TEST(RandomBytes, RealFastDrawsCoverEveryCodeAndTheirLength)
 TEST(RandomFileName, ConsonantVowelPairsThenAConsonant)
 {
     const double last = JustBelowOne;
-    const struct { std::initializer_list<double> draws; QString name; } cases[] = {
+    const struct {
+        std::initializer_list<double> draws;
+        QString name;
+    } cases[] = {
         {{0.0, 0.0, 0.0, 0.0}, QStringLiteral("bab")},
-        {{0.5, last, last, DrawFor(3, 21), DrawFor(2, 5), DrawFor(7, 21)},
-         QStringLiteral("zufik")},
+        {{0.5, last, last, DrawFor(3, 21), DrawFor(2, 5), DrawFor(7, 21)}, QStringLiteral("zufik")},
         {{last, 0.0, DrawFor(1, 5), DrawFor(10, 21), DrawFor(3, 5), DrawFor(20, 21), last,
           DrawFor(15, 21)},
          QStringLiteral("benozut")},
@@ -229,14 +247,20 @@ TEST(RandomExtension, EachDrawPicksOneThreeLetterEntry)
         EXPECT_EQ(RandomExtension(list, u), list.mid(3 * k, 3));
     }
     ScriptedUniform u({JustBelowOne, 0.0, 0.0});
-    EXPECT_EQ(RandomExtension(QStringLiteral("abcde"), u), QStringLiteral("abc"));  // n = 1
+    EXPECT_EQ(RandomExtension(QStringLiteral("abcde"), u), QStringLiteral("abc")); // n = 1
     EXPECT_EQ(RandomExtension(QStringLiteral("ab"), u), QString());
 }
 
 TEST(TestSentenceSeed, SpansOneTo32000)
 {
-    const struct { float u; std::int32_t seed; } cases[] = {
-        {0.0f, 1}, {0.5f, 16001}, {std::nextafter(1.0f, 0.0f), 32000}, {1.0f / 32000, 2},
+    const struct {
+        float u;
+        std::int32_t seed;
+    } cases[] = {
+        {0.0f, 1},
+        {0.5f, 16001},
+        {std::nextafter(1.0f, 0.0f), 32000},
+        {1.0f / 32000, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TestSentenceSeed(c.u), c.seed) << c.u;
@@ -258,10 +282,11 @@ TEST(TestSentence, ThreeLinesFromTheSeedOfItsDraw)
     // A draw of 0 gives seed 1, whose sentences are known.
     ScriptedUniform first({0.0});
     const QString text = TestSentence(first);
-    EXPECT_EQ(text, QStringLiteral(
-        "By the way, conniving drinkers usually imitate reckless landlords\r\n"
-        "because zealous lawyers and politicians usually frolic with female company\r\n"
-        "and tipsy actors usually chase ambitious con artists!!\r\n"));
+    EXPECT_EQ(text,
+              QStringLiteral(
+                  "By the way, conniving drinkers usually imitate reckless landlords\r\n"
+                  "because zealous lawyers and politicians usually frolic with female company\r\n"
+                  "and tipsy actors usually chase ambitious con artists!!\r\n"));
     EXPECT_EQ(first.taken, 1);
 
     // Every seed the draws can give yields three CR LF lines of 112 to 410 characters.

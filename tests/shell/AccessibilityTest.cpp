@@ -53,7 +53,9 @@ protected:
 QString describe(QAccessibleInterface* node)
 {
     const QObject* o = node->object();
-    return QStringLiteral("%1 (role %2)").arg(o ? o->objectName() : QStringLiteral("?")).arg(int(node->role()));
+    return QStringLiteral("%1 (role %2)")
+        .arg(o ? o->objectName() : QStringLiteral("?"))
+        .arg(int(node->role()));
 }
 
 // What a screen reader says for a control: its name, else (as for a combo box on Linux,
@@ -71,8 +73,8 @@ QString spokenName(QAccessibleInterface* node)
 void collectUnnamed(QAccessibleInterface* node, QStringList& unnamed)
 {
     const QAccessible::Role role = node->role();
-    if (role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::List ||
-        node->state().editable) {
+    if (role == QAccessible::EditableText || role == QAccessible::ComboBox
+        || role == QAccessible::List || node->state().editable) {
         if (spokenName(node).isEmpty())
             unnamed << describe(node);
         return; // a control's own parts (scroll bars, popup list) are named by the control
@@ -89,8 +91,8 @@ std::set<QWidget*> tabbable(QWidget* w)
     std::set<QWidget*> result;
     for (QWidget* c : w->findChildren<QWidget*>()) {
         const auto* option = qobject_cast<QRadioButton*>(c);
-        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled() &&
-            !(option && option->autoExclusive() && !option->isChecked()))
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled()
+            && !(option && option->autoExclusive() && !option->isChecked()))
             result.insert(c);
     }
     return result;
@@ -115,7 +117,8 @@ std::string names(const std::vector<QWidget*>& widgets)
 {
     QStringList result;
     for (QWidget* w : widgets)
-        result << (w ? w->objectName() + w->property("Index").toString() : QStringLiteral("(none)"));
+        result << (w ? w->objectName() + w->property("Index").toString()
+                     : QStringLiteral("(none)"));
     return result.join(u' ').toStdString();
 }
 
@@ -137,7 +140,8 @@ void expectTabOrder(QWidget* w, const std::vector<QWidget*>& visualOrder)
     const std::vector<QWidget*> walked = tabWalk(w, expected.front());
     EXPECT_EQ(names(walked), names(expected)) << w->objectName().toStdString();
     const std::set<QWidget*> visitedSet(walked.begin(), walked.end());
-    EXPECT_EQ(visitedSet, tabbable(w)) << "Tab misses a control in " << w->objectName().toStdString();
+    EXPECT_EQ(visitedSet, tabbable(w))
+        << "Tab misses a control in " << w->objectName().toStdString();
     w->hide();
 }
 
@@ -154,20 +158,26 @@ TEST_P(Accessibility, EveryFieldComboBoxAndListHasAName)
 
 TEST_P(Accessibility, NamesComeFromLabelsOrTheCatalogueInTheCurrentLanguage)
 {
-    const auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    const auto name = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
     const int lang = GetParam();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(name(window->txbFile[i]), textIn(lang, 501).arg(i + 1));
-    EXPECT_EQ(name(window->txbFile[0]), lang == LanguageEnglish ? "Attached file 1" : QString::fromUtf8("Angehängte Datei 1"));
+    EXPECT_EQ(name(window->txbFile[0]), lang == LanguageEnglish
+                                            ? "Attached file 1"
+                                            : QString::fromUtf8("Angehängte Datei 1"));
     EXPECT_EQ(name(window->txbText), textIn(lang, 500));
     const auto labelledBy = [](QWidget* w) {
         QStringList labels;
-        for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
             labels << label->text(QAccessible::Name);
         return labels;
     };
     // The caption carries its Alt mnemonic; a screen reader hears it without the marker.
-    EXPECT_EQ(labelledBy(window->cboLanguage), QStringList{textIn(lang, 187).remove(QLatin1Char('&'))});
+    EXPECT_EQ(labelledBy(window->cboLanguage),
+              QStringList{textIn(lang, 187).remove(QLatin1Char('&'))});
     EXPECT_EQ(labelledBy(window->cboKeys), QStringList{window->lblNumKeysSpecified->text()});
     EXPECT_EQ(window->cboKeys->accessibleName(), textIn(lang, 503));
     EXPECT_EQ(name(keyfilePathWindow().txbKeyfilePath), textIn(lang, 137));
@@ -220,17 +230,22 @@ TEST_P(Accessibility, ClickableLabelsArePressableButtonsThatKeepTheirLook)
         EXPECT_EQ(node->text(QAccessible::Name), c.label->text()) << what;
         EXPECT_EQ(node->text(QAccessible::Description), textIn(lang, c.description)) << what;
         ASSERT_NE(node->actionInterface(), nullptr) << what;
-        EXPECT_TRUE(node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) << what;
+        EXPECT_TRUE(node->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()))
+            << what;
         EXPECT_TRUE(c.label->focusPolicy() & Qt::TabFocus) << what;
         EXPECT_FALSE(c.label->autoFillBackground()) << what;
         EXPECT_EQ(c.label->frameShape(), QFrame::NoFrame) << what;
 
         // Pressed by a screen reader, by Space, by Enter and by the keypad's Enter; not by Ctrl+Space.
         int clicks = 0;
-        const auto counter = QObject::connect(c.label, &ClickLabel::clicked, [&clicks] { ++clicks; });
+        const auto counter = QObject::connect(c.label, &ClickLabel::clicked,
+                                              [&clicks] { ++clicks; });
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        for (auto [key, modifiers] : {std::pair{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
-                                      {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::ControlModifier}}) {
+        for (auto [key, modifiers] : {std::pair{Qt::Key_Space, Qt::NoModifier},
+                                      {Qt::Key_Return, Qt::NoModifier},
+                                      {Qt::Key_Enter, Qt::KeypadModifier},
+                                      {Qt::Key_Space, Qt::ControlModifier}}) {
             QKeyEvent press(QEvent::KeyPress, key, modifiers);
             QApplication::sendEvent(c.label, &press);
         }
@@ -242,9 +257,12 @@ TEST_P(Accessibility, ClickableLabelsArePressableButtonsThatKeepTheirLook)
     for (auto [title, w] : windows())
         for (ClickLabel* label : w->findChildren<ClickLabel*>())
             if (label->isPressable()) {
-                QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(label)->actionInterface();
+                QAccessibleActionInterface* action =
+                    QAccessible::queryAccessibleInterface(label)->actionInterface();
                 ASSERT_NE(action, nullptr) << title;
-                EXPECT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction())) << title;
+                EXPECT_TRUE(
+                    action->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                    << title;
             }
 }
 
@@ -259,15 +277,23 @@ TEST_P(Accessibility, PressingTheClipboardLabelFromTheKeyboardRefreshesItsCount)
 TEST_P(Accessibility, TabVisitsEveryControlOfTheMainWindowInVisualOrder)
 {
     frmMain& m = *window;
-    std::vector<QWidget*> order{m.optEncrypt, m.optDecrypt, m.cboLanguage, m.txbText, m.cmdClearTextbox,
-                                m.cmdCopyFromClipboard, m.cmdLoadSaveTextbox[0], m.cmdLoadSaveTextbox[1],
-                                m.cmdEnlargeTextbox, m.lblTextbox, m.lblClipboard};
+    std::vector<QWidget*> order{m.optEncrypt,
+                                m.optDecrypt,
+                                m.cboLanguage,
+                                m.txbText,
+                                m.cmdClearTextbox,
+                                m.cmdCopyFromClipboard,
+                                m.cmdLoadSaveTextbox[0],
+                                m.cmdLoadSaveTextbox[1],
+                                m.cmdEnlargeTextbox,
+                                m.lblTextbox,
+                                m.lblClipboard};
     for (int i = 0; i < 3; ++i)
         order.insert(order.end(), {m.txbFile[i], m.cmdAppendSaveFile[i], m.cmdClearFile[i]});
-    order.insert(order.end(), {m.cboKeys, m.cmdAddKey, m.cmdKeyDetails, m.cmdDeleteKeyShown, m.cmdUndoLastDeletion,
-                               m.cmdKeylistHideShow, m.cmdDecryptStoredKeys, m.cmdEncryptStoredKeys,
-                               m.cmdSpecifyKeyfilePath, m.cmdEncryptMessage, m.cmdDecryptMessage, m.cmdHelp,
-                               m.cmdQuit});
+    order.insert(order.end(), {m.cboKeys, m.cmdAddKey, m.cmdKeyDetails, m.cmdDeleteKeyShown,
+                               m.cmdUndoLastDeletion, m.cmdKeylistHideShow, m.cmdDecryptStoredKeys,
+                               m.cmdEncryptStoredKeys, m.cmdSpecifyKeyfilePath, m.cmdEncryptMessage,
+                               m.cmdDecryptMessage, m.cmdHelp, m.cmdQuit});
     // With a file in a slot its clear button is reachable too.
     m.cmdClearFile[1]->setEnabled(true);
     m.cmdClearFile[1]->show();
@@ -277,8 +303,8 @@ TEST_P(Accessibility, TabVisitsEveryControlOfTheMainWindowInVisualOrder)
 TEST_P(Accessibility, TabVisitsEveryControlOfTheOtherWindowsInVisualOrder)
 {
     frmKeyboardWithDisplay& k = keyFrom().keyboard();
-    expectTabOrder(&k, {k.txbTarget, k.txbDate, k.txbKey, k.chkConcealChars, k.chkEraseKey, k.cmdYes, k.cmdNo,
-                        k.cmdCancel});
+    expectTabOrder(&k, {k.txbTarget, k.txbDate, k.txbKey, k.chkConcealChars, k.chkEraseKey,
+                        k.cmdYes, k.cmdNo, k.cmdCancel});
     frmSpecifyKeyfilePath& p = keyfilePathWindow();
     expectTabOrder(&p, {p.txbKeyfilePath, p.cmdChangeKFP, p.cmdClose});
     frmKeyDetails& d = keyDetailsWindow();
@@ -291,5 +317,8 @@ TEST_P(Accessibility, TabVisitsEveryControlOfTheOtherWindowsInVisualOrder)
     expectTabOrder(&h, {h.txbHelpScreen, h.cmdClose});
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, Accessibility, ::testing::Values(int(LanguageEnglish), int(LanguageGerman)),
-                         [](const auto& info) { return info.param == LanguageEnglish ? "EN" : "DE"; });
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, Accessibility,
+                         ::testing::Values(int(LanguageEnglish), int(LanguageGerman)),
+                         [](const auto& info) {
+                             return info.param == LanguageEnglish ? "EN" : "DE";
+                         });

@@ -3,12 +3,12 @@
 // user cannot read.
 #include "ShellTestSupport.h"
 
-#include "ui/frmTest.h"
 #include "ui/KeyWindows.h"
+#include "ui/frmHelp.h"
 #include "ui/frmKeyFrom.h"
 #include "ui/frmKeyboardWithDisplay.h"
-#include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
+#include "ui/frmTest.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,7 +30,8 @@ std::string cutCaptions(QWidget& window)
         const bool wraps = label && label->wordWrap();
         const QSize hint = control->sizeHint();
         const bool fits = wraps ? label->heightForWidth(control->width()) <= control->height()
-                                : hint.width() <= control->width() && hint.height() <= control->height() + 2;
+                                : hint.width() <= control->width()
+                                      && hint.height() <= control->height() + 2;
         if (!fits)
             cut << QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
                        .arg(control->objectName(), caption)

@@ -3,22 +3,24 @@
 #include "platform/CommonDialog.h"
 #include "platform/QtDesktop.h"
 #include "platform/ScriptedDesktop.h"
-#include "ui/frmMain.h"
 #include "platform/SensitiveClipboard.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 
 TEST(DesktopSeam, ScriptedDesktopAnswersFromItsQueueAndRecordsEveryMessage)
 {
     ScriptedDesktop d;
     d.answers = {MsgAnswer::No, MsgAnswer::Cancel};
-    EXPECT_EQ(desktop().messageBox("first", MsgIcon::Exclamation, MsgButtons::YesNo, "T1"), MsgAnswer::No);
-    EXPECT_EQ(desktop().messageBox("second", MsgIcon::Critical, MsgButtons::YesNoCancel), MsgAnswer::Cancel);
+    EXPECT_EQ(desktop().messageBox("first", MsgIcon::Exclamation, MsgButtons::YesNo, "T1"),
+              MsgAnswer::No);
+    EXPECT_EQ(desktop().messageBox("second", MsgIcon::Critical, MsgButtons::YesNoCancel),
+              MsgAnswer::Cancel);
     // Nothing queued: the first button answers.
     EXPECT_EQ(desktop().messageBox("third", MsgIcon::None, MsgButtons::OkCancel), MsgAnswer::Ok);
     ASSERT_EQ(d.shown.size(), 3u);
@@ -48,7 +50,7 @@ TEST(DesktopSeam, ScriptedDesktopReplacesTheDesktopInUseOnlyWhileItLives)
 
 TEST(DesktopSeam, SensitiveTextCarriesThePasswordManagerHintAndOtherTextDoesNot)
 {
-    QtDesktop qt;  // the tests' fallback desktop is a scripted one
+    QtDesktop qt; // the tests' fallback desktop is a scripted one
     QClipboard* clipboard = QApplication::clipboard();
     qt.clipboardSetSensitiveText("plain message");
     ASSERT_NE(clipboard->mimeData(), nullptr);
@@ -67,7 +69,10 @@ TEST(DesktopSeam, SensitiveTextCarriesThePasswordManagerHintAndOtherTextDoesNot)
 
 TEST(DesktopSeam, FileDialogFilterBecomesTheDesktopsForm)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"Text (*.txt) | *.txt", "Text (*.txt)"},
         {"All files | *.*", "All files (*.*)"},
         {" | *.*", "*.*"},
@@ -86,24 +91,42 @@ TEST(DesktopSeam, CommonDialogKeepsItsSettingsAndReportsCancelAsEmpty)
     dlg.Flags = CommonDialog::OFN_FILEMUSTEXIST;
     d.fileNames = {"/tmp/a.txt"};
     EXPECT_EQ(dlg.ShowOpen(nullptr), "/tmp/a.txt");
-    EXPECT_EQ(dlg.ShowSave(nullptr), "");  // nothing queued: cancelled
+    EXPECT_EQ(dlg.ShowSave(nullptr), ""); // nothing queued: cancelled
     ASSERT_EQ(d.fileDialogs.size(), 2u);
     EXPECT_FALSE(d.fileDialogs[0].save);
     EXPECT_EQ(d.fileDialogs[0].caption, "Open");
-    EXPECT_EQ(d.fileDialogs[1].filter, "Text (*.txt)");  // the filter stayed
+    EXPECT_EQ(d.fileDialogs[1].filter, "Text (*.txt)"); // the filter stayed
     EXPECT_TRUE(d.fileDialogs[1].save);
 }
 
 TEST(MainWindow, EveryControlCarriesItsNameAndArraysTheirElementNumbers)
 {
     frmMain w;
-    for (const char* name : {"optEncrypt", "optDecrypt", "txbText", "lblTextbox", "lblClipboard",
-                             "lblNumKeysSpecified", "cmdClearTextbox", "cmdCopyFromClipboard",
-                             "cmdEnlargeTextbox", "cmdEncryptMessage", "cmdDecryptMessage", "cboKeys",
-                             "cmdAddKey", "cmdKeyDetails", "cmdDeleteKeyShown", "cmdUndoLastDeletion",
-                             "cmdKeylistHideShow", "cmdDecryptStoredKeys", "cmdEncryptStoredKeys",
-                             "cmdSpecifyKeyfilePath", "lblLanguage", "cboLanguage", "cmdHelp",
-                             "cmdQuit", "Clock"})
+    for (const char* name : {"optEncrypt",
+                             "optDecrypt",
+                             "txbText",
+                             "lblTextbox",
+                             "lblClipboard",
+                             "lblNumKeysSpecified",
+                             "cmdClearTextbox",
+                             "cmdCopyFromClipboard",
+                             "cmdEnlargeTextbox",
+                             "cmdEncryptMessage",
+                             "cmdDecryptMessage",
+                             "cboKeys",
+                             "cmdAddKey",
+                             "cmdKeyDetails",
+                             "cmdDeleteKeyShown",
+                             "cmdUndoLastDeletion",
+                             "cmdKeylistHideShow",
+                             "cmdDecryptStoredKeys",
+                             "cmdEncryptStoredKeys",
+                             "cmdSpecifyKeyfilePath",
+                             "lblLanguage",
+                             "cboLanguage",
+                             "cmdHelp",
+                             "cmdQuit",
+                             "Clock"})
         EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
     const auto files = w.findChildren<QLineEdit*>("txbFile");
     ASSERT_EQ(files.size(), 3);

@@ -18,7 +18,10 @@ using Help = ShellTest;
 
 TEST(HelpGuide, HasItsParagraphsSeparatedByBlankLines)
 {
-    const struct { int language; int paragraphs; } cases[] = {{0, 16}, {1, 17}};
+    const struct {
+        int language;
+        int paragraphs;
+    } cases[] = {{0, 16}, {1, 17}};
     for (const auto& c : cases) {
         const QStringList paragraphs = HelpParagraphs(c.language);
         EXPECT_EQ(paragraphs.size(), c.paragraphs);
@@ -59,11 +62,12 @@ TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguage)
 TEST_F(Help, ListsEveryAltLetterOfTheMainWindowAsTheCatalogueMarksIt)
 {
     // The captions of the main window's buttons and options, and the language box's label.
-    const int captions[] = {1, 2, 6, 7, 8, 9, 10, 16, 17, 19, 20, 21, 22, 23, 24, 25, 28, 34, 35, 36, 187};
+    const int captions[] = {1,  2,  6,  7,  8,  9,  10, 16, 17, 19, 20,
+                            21, 22, 23, 24, 25, 28, 34, 35, 36, 187};
     const QRegularExpression listed(QStringLiteral("Alt\\+(\\w) \"([^\"]+)\""));
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
-        std::map<QString, QChar> letterOf;  // caption as it reads -> its Alt letter
+        std::map<QString, QChar> letterOf; // caption as it reads -> its Alt letter
         for (const QRegularExpressionMatch& m : listed.globalMatch(HelpGuide(language)))
             letterOf[m.captured(2)] = m.captured(1).at(0);
         EXPECT_EQ(letterOf.size(), std::size(captions));
@@ -75,7 +79,8 @@ TEST_F(Help, ListsEveryAltLetterOfTheMainWindowAsTheCatalogueMarksIt)
             EXPECT_EQ(found->second, MnemonicOf(caption)) << caption.toStdString();
         }
         const QStringList paragraphs = HelpParagraphs(language);
-        EXPECT_TRUE(paragraphs[paragraphs.size() - 2].contains(language == 0 ? "Ctrl+Return" : "Strg+Eingabe"));
+        EXPECT_TRUE(paragraphs[paragraphs.size() - 2].contains(language == 0 ? "Ctrl+Return"
+                                                                             : "Strg+Eingabe"));
         EXPECT_TRUE(paragraphs[paragraphs.size() - 2].contains("Alt+1, Alt+2"));
     }
 }
@@ -100,8 +105,9 @@ TEST_F(Help, FirstOpeningPlacesItInsideTheMainWindowLaterOnesKeepTheUsersPlace)
     window->cmdHelp_Click();
     frmHelp* help = window->helpWindow();
     const QRect m = window->geometry();
-    EXPECT_EQ(help->geometry(), QRect(m.x() + twipsToPixels(200), m.y() + twipsToPixels(480),
-                                      m.width() - twipsToPixels(400), m.height() - twipsToPixels(680)));
+    EXPECT_EQ(help->geometry(),
+              QRect(m.x() + twipsToPixels(200), m.y() + twipsToPixels(480),
+                    m.width() - twipsToPixels(400), m.height() - twipsToPixels(680)));
 
     help->cmdClose->click();
     EXPECT_FALSE(help->isVisible());

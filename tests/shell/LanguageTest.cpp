@@ -1,11 +1,11 @@
 #include "ShellTestSupport.h"
 
 #include "platform/Twips.h"
-#include "ui/ClickLabel.h"
 #include "shell/ParametersFile.h"
+#include "support/Registry.h"
+#include "ui/ClickLabel.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
-#include "support/Registry.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -37,8 +37,10 @@ std::vector<Caption> captions()
         {"cmdLoadSaveTextbox(1)", 9, [](frmMain& w) { return w.cmdLoadSaveTextbox[1]->text(); }},
         {"cmdEnlargeTextbox", 10, [](frmMain& w) { return w.cmdEnlargeTextbox->text(); }},
         // The slot buttons add their number as their Alt letter.
-        {"cmdAppendSaveFile(0)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[0]->text().chopped(3); }},
-        {"cmdAppendSaveFile(2)", 14, [](frmMain& w) { return w.cmdAppendSaveFile[2]->text().chopped(3); }},
+        {"cmdAppendSaveFile(0)", 14,
+         [](frmMain& w) { return w.cmdAppendSaveFile[0]->text().chopped(3); }},
+        {"cmdAppendSaveFile(2)", 14,
+         [](frmMain& w) { return w.cmdAppendSaveFile[2]->text().chopped(3); }},
         {"cmdDecryptStoredKeys", 16, [](frmMain& w) { return w.cmdDecryptStoredKeys->text(); }},
         {"cmdEncryptStoredKeys", 17, [](frmMain& w) { return w.cmdEncryptStoredKeys->text(); }},
         {"cmdKeylistHideShow", 34, [](frmMain& w) { return w.cmdKeylistHideShow->text(); }},
@@ -54,8 +56,10 @@ std::vector<Caption> captions()
         {"lblSaved", 509, [](frmMain& w) { return w.lblSaved[2]->text(); }},
         {"help title", 100, [](frmMain& w) { return w.helpWindow()->windowTitle(); }},
         {"help cmdClose", 101, [](frmMain& w) { return w.helpWindow()->cmdClose->text(); }},
-        {"large cmdCopyToClipboard", 175, [](frmMain& w) { return w.largeTextboxWindow()->cmdCopyToClipboard->text(); }},
-        {"large cmdClose", 101, [](frmMain& w) { return w.largeTextboxWindow()->cmdClose->text(); }},
+        {"large cmdCopyToClipboard", 175,
+         [](frmMain& w) { return w.largeTextboxWindow()->cmdCopyToClipboard->text(); }},
+        {"large cmdClose", 101,
+         [](frmMain& w) { return w.largeTextboxWindow()->cmdClose->text(); }},
         {"language box 0", 200, [](frmMain& w) { return w.cboLanguage->itemText(0); }},
         {"language box 1", 201, [](frmMain& w) { return w.cboLanguage->itemText(1); }},
     };
@@ -82,7 +86,8 @@ void expectLayoutOf(frmMain& w, int language)
         bold.setBold(true);
         EXPECT_GE(option->width(), QFontMetrics(bold).horizontalAdvance(option->text()));
     }
-    const int encryptWidth = qMax(twipsToPixels(english ? 3375 : 2750), w.optEncrypt->sizeHint().width());
+    const int encryptWidth = qMax(twipsToPixels(english ? 3375 : 2750),
+                                  w.optEncrypt->sizeHint().width());
     EXPECT_GE(w.optEncrypt->width(), twipsToPixels(english ? 3375 : 2750));
     EXPECT_LE(w.optEncrypt->width(), encryptWidth + 40);
     EXPECT_GE(w.optDecrypt->x(), twipsToPixels(english ? 3500 : 2800));
@@ -121,7 +126,7 @@ TEST_F(Language, SelectingTheActiveLanguageWritesNothing)
     ASSERT_TRUE(QFile::remove(registryFile()));
     const QString before = window->optEncrypt->text();
     window->cboLanguage->setCurrentIndex(0);
-    window->cboLanguage_Click();  // as a click on the entry already shown
+    window->cboLanguage_Click(); // as a click on the entry already shown
     EXPECT_FALSE(QFile::exists(registryFile()));
     EXPECT_EQ(LanguageIndex, LanguageEnglish);
     EXPECT_EQ(window->optEncrypt->text(), before);
@@ -147,7 +152,7 @@ TEST_F(Language, DoubleClickOnTheLabelTogglesAndWritesEachTime)
 TEST_F(Language, StatusLabelsAndSlotButtonsFollowTheLanguageAndMode)
 {
     ASSERT_TRUE(startUp());
-    window->optDecrypt->setChecked(true);  // the mode switch is not needed for the captions
+    window->optDecrypt->setChecked(true); // the mode switch is not needed for the captions
     window->cboLanguage->setCurrentIndex(1);
     EXPECT_EQ(window->cmdAppendSaveFile[1]->text(), textIn(1, 15) + " &2");
     EXPECT_EQ(window->lblClipboard->text(), textIn(1, 213));
@@ -157,7 +162,7 @@ TEST_F(Language, StatusLabelsAndSlotButtonsFollowTheLanguageAndMode)
 TEST_F(Language, HiddenKeysKeepTheirShowCaptionAcrossALanguageSwitch)
 {
     ASSERT_TRUE(startUp());
-    window->cboKeys->setEnabled(false);  // the keys are hidden
+    window->cboKeys->setEnabled(false); // the keys are hidden
     window->cboLanguage->setCurrentIndex(1);
     EXPECT_EQ(window->cmdKeylistHideShow->text(), textIn(1, 35));
 }

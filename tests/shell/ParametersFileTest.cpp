@@ -11,13 +11,16 @@ TEST(ParametersFile, WritesTwoQuotedLinesEachEndingInCrLf)
 
 TEST(ParametersFile, WhatIsWrittenReadsBackTheSame)
 {
-    const struct { QString path; int16_t language; } cases[] = {
+    const struct {
+        QString path;
+        int16_t language;
+    } cases[] = {
         {"/home/ann/.local/share/Velmora/vmr.dat", 0},
-        {"/home/ann/my keys, old/vmr.dat", 1},          // blank and comma inside the quotes
-        {QString::fromUtf8("/home/jürgen/Schlüssel/vmr.dat"), 1},  // Windows-1252 letters
-        {QString::fromUtf8("/home/дмитрий/vmr.dat"), 0},           // beyond Windows-1252
+        {"/home/ann/my keys, old/vmr.dat", 1}, // blank and comma inside the quotes
+        {QString::fromUtf8("/home/jürgen/Schlüssel/vmr.dat"), 1}, // Windows-1252 letters
+        {QString::fromUtf8("/home/дмитрий/vmr.dat"), 0},          // beyond Windows-1252
         {"C:\\Program Files\\Corvane\\vmr459\\vmr.dat", 0},
-        {"/home/ann/\"old\" keys/vmr.dat\"", 1},     // quotes inside a folder and file name
+        {"/home/ann/\"old\" keys/vmr.dat\"", 1}, // quotes inside a folder and file name
     };
     for (const auto& c : cases) {
         const auto p = parseParametersFile(formatParametersFile(c.path, c.language));
@@ -36,7 +39,11 @@ TEST(ParametersFile, Windows1252BytesAreReadAsWindows1252)
 
 TEST(ParametersFile, FieldsAreReadAsTheyAlwaysWere)
 {
-    const struct { QByteArray content; const char* path; int16_t language; } cases[] = {
+    const struct {
+        QByteArray content;
+        const char* path;
+        int16_t language;
+    } cases[] = {
         {"\"/a/vmr.dat\"\r\n\"1\"\r\n", "/a/vmr.dat", 1},
         {"\"/a/vmr.dat\"\n\"1\"\n", "/a/vmr.dat", 1},              // LF line ends
         {"\"/a/vmr.dat\",\"1\"\r\n", "/a/vmr.dat", 1},             // comma-separated
@@ -45,7 +52,7 @@ TEST(ParametersFile, FieldsAreReadAsTheyAlwaysWere)
         {"\"/a/vmr.dat\"\r\n\"1 and more\"\r\n", "/a/vmr.dat", 1}, // leading number
         {"\"/a/vmr.dat\"\r\n\"German\"\r\n", "/a/vmr.dat", 0},     // no number gives 0
         {"\"/a/vmr.dat\"\r\n\"\"\r\n", "/a/vmr.dat", 0},
-        {"\"/a/vmr.dat\"\r\n\"7\"\r\n", "/a/vmr.dat", 0},          // no such language: English
+        {"\"/a/vmr.dat\"\r\n\"7\"\r\n", "/a/vmr.dat", 0}, // no such language: English
         {"\"/a/vmr.dat\"\r\n\"-1\"\r\n", "/a/vmr.dat", 0},
     };
     for (const auto& c : cases) {
@@ -61,12 +68,12 @@ TEST(ParametersFile, DamagedFilesGiveNothing)
     const QByteArray cases[] = {
         "",
         "\r\n\r\n",
-        "\"/a/vmr.dat\"\r\n",                      // one line
-        "\"/a/vmr.dat\"",                          // one line, no line end
+        "\"/a/vmr.dat\"\r\n",                       // one line
+        "\"/a/vmr.dat\"",                           // one line, no line end
         "\"/a/vmr.dat\"\r\n\"99999999999999\"\r\n", // number too large for its field
         "\"/a/vmr.dat\"\r\n\"40000\"\r\n",
-        "\"\"\r\n\"0\"\r\n",                        // no path
-        QByteArray("\"/a/\0b\"\r\n\"0\"\r\n", 14),  // control character in the path
+        "\"\"\r\n\"0\"\r\n",                       // no path
+        QByteArray("\"/a/\0b\"\r\n\"0\"\r\n", 14), // control character in the path
         QByteArray("\x00\x01\x02\xFF\xFE\x80\x00", 7),
     };
     for (const QByteArray& c : cases)

@@ -1,17 +1,17 @@
 #include "ShellTestSupport.h"
 #include "crypt/MessageBuffers.h"
 
-#include "ui/KeyEntryBox.h"
-#include "ui/frmKeyboardWithDisplay.h"
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
+#include "ui/KeyEntryBox.h"
+#include "ui/frmKeyboardWithDisplay.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <QDir>
 #include <QPushButton>
+#include <algorithm>
 
 using Quit = ShellTest;
 
@@ -19,7 +19,8 @@ namespace {
 
 void addUnstoredKey(frmMain& w)
 {
-    w.cboKeys->addItem(QString::fromUtf8("ann@example.org «2026-01-01» ABCD EFGH IJKL MNOP"), 2461042);
+    w.cboKeys->addItem(QString::fromUtf8("ann@example.org «2026-01-01» ABCD EFGH IJKL MNOP"),
+                       2461042);
     w.blnKeyListNotStored = true;
 }
 
@@ -31,13 +32,17 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         MsgAnswer answer;
         bool ends;
     };
-    const Case cases[] = {{MsgAnswer::Yes, false}, {MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
+    const Case cases[] = {
+        {MsgAnswer::Yes, false}, {MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
     for (const Case& c : cases) {
         ScriptedDesktop d;
         window = std::make_unique<frmMain>();
         int released = 0;
         window->InitCipherLibrary = [] { return 1; };
-        window->ReleaseCipherLibrary = [&] { ++released; return 1; };
+        window->ReleaseCipherLibrary = [&] {
+            ++released;
+            return 1;
+        };
         ASSERT_TRUE(window->Form_Load());
         addUnstoredKey(*window);
         // The keyfile location was shown this run already: its closing writes the
@@ -59,14 +64,18 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         // Only an orderly end writes the parameters file.
         EXPECT_EQ(QFile::exists(parametersPath()), c.ends);
         // Yes runs the store command, which asks for the master key.
-        const auto asked = std::count(d.modalShown.begin(), d.modalShown.end(), "frmKeyboardWithDisplay");
+        const auto asked = std::count(d.modalShown.begin(), d.modalShown.end(),
+                                      "frmKeyboardWithDisplay");
         EXPECT_EQ(asked, c.answer == MsgAnswer::Yes ? 1 : 0);
     }
 }
 
 TEST_F(Quit, NothingIsAskedWhenThereIsNothingToStore)
 {
-    const struct { bool addKey; bool notStored; } cases[] = {{false, true}, {true, false}, {false, false}};
+    const struct {
+        bool addKey;
+        bool notStored;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
     for (const auto& c : cases) {
         ScriptedDesktop d;
         window = std::make_unique<frmMain>();
@@ -91,11 +100,14 @@ TEST_F(Quit, WritesTheCurrentKeyfilePathAndLanguage)
     window->buffers.EnvelopeText = "12 a plain text";
     window->buffers.AttachedFileData[0] = "attached";
     window->cmdQuit_Click();
-    EXPECT_EQ(readAll(parametersPath()), QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
+    EXPECT_EQ(readAll(parametersPath()),
+              QByteArray("\"" + user.path("moved/vmr.dat").toUtf8() + "\"\r\n\"1\"\r\n"));
     EXPECT_EQ(dalbCalls, 1);
-    EXPECT_TRUE(desk.ended);    // The message work areas are wiped on the way out.
-    for (const QByteArray* area : {&window->buffers.MessageWorkBuffer, &window->buffers.EnvelopeText, &window->buffers.ArmouredText, &window->buffers.DecryptedEnvelope,
-                                   &window->buffers.AttachedFileData[0]})
+    EXPECT_TRUE(desk.ended); // The message work areas are wiped on the way out.
+    for (const QByteArray* area :
+         {&window->buffers.MessageWorkBuffer, &window->buffers.EnvelopeText,
+          &window->buffers.ArmouredText, &window->buffers.DecryptedEnvelope,
+          &window->buffers.AttachedFileData[0]})
         EXPECT_TRUE(area->isEmpty());
 }
 
@@ -106,8 +118,10 @@ TEST_F(Quit, AParametersFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
     window->ParametersFilePath = user.path("no-such-folder/vmr.usr");
     window->cmdQuit_Click();
     ASSERT_EQ(desk.shown.size(), 1u);
-    EXPECT_TRUE(desk.shown[0].text.startsWith(textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n"));
-    EXPECT_GT(desk.shown[0].text.size(), (textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n").size());
+    EXPECT_TRUE(
+        desk.shown[0].text.startsWith(textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n"));
+    EXPECT_GT(desk.shown[0].text.size(),
+              (textIn(0, 351) + " " + window->ParametersFilePath + ":\r\n").size());
     EXPECT_EQ(desk.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(desk.shown[0].title, textIn(0, 13));
     EXPECT_TRUE(desk.ended);
@@ -116,7 +130,10 @@ TEST_F(Quit, AParametersFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds)
 
 TEST_F(Quit, TheCloseBoxQuitsAndTheWindowStaysWhenQuitReturns)
 {
-    const struct { MsgAnswer answer; bool ends; } cases[] = {{MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
+    const struct {
+        MsgAnswer answer;
+        bool ends;
+    } cases[] = {{MsgAnswer::Cancel, false}, {MsgAnswer::No, true}};
     for (const auto& c : cases) {
         ScriptedDesktop d;
         window = std::make_unique<frmMain>();
@@ -140,8 +157,8 @@ TEST_F(Quit, AnsweringYesStoresTheKeysAndASecondQuitEndsWithoutAsking)
     ASSERT_TRUE(startUp());
     addUnstoredKey(*window);
     desk.answers = {MsgAnswer::Yes};
-    desk.modalActions.push_back([](QDialog&) { return 0; });  // the keyfile location stays
-    for (int prompt = 0; prompt < 2; ++prompt) {                // the master key, twice: a new keyfile
+    desk.modalActions.push_back([](QDialog&) { return 0; }); // the keyfile location stays
+    for (int prompt = 0; prompt < 2; ++prompt) {             // the master key, twice: a new keyfile
         desk.modalActions.push_back([](QDialog& d) {
             auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
             k.txbKey->setText(u"Velmora quit test master key 42");

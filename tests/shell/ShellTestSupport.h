@@ -3,9 +3,9 @@
 // private HOME and XDG folders per test, the scripted desktop, and a main window whose
 // cipher library start and release are counted.
 #include "platform/ScriptedDesktop.h"
+#include "support/Registry.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
-#include "support/Registry.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -96,8 +96,14 @@ protected:
     {
         LanguageIndex = LanguageEnglish;
         window = std::make_unique<frmMain>();
-        window->InitCipherLibrary = [this] { ++albCalls; return albResult; };
-        window->ReleaseCipherLibrary = [this] { ++dalbCalls; return 1; };
+        window->InitCipherLibrary = [this] {
+            ++albCalls;
+            return albResult;
+        };
+        window->ReleaseCipherLibrary = [this] {
+            ++dalbCalls;
+            return 1;
+        };
         window->LegacyKeyfilePath = user.path("no-legacy-keyfile");
     }
     void TearDown() override

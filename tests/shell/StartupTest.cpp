@@ -81,7 +81,8 @@ TEST_F(Startup, AnExistingKeyfileIsFetchedAtOnceAsThePrompting)
     ASSERT_TRUE(startUp());
     // The keyfile's location first (once per run), then the master key; here the user
     // closes the prompt without a key, which leaves the list empty.
-    EXPECT_EQ(desk.modalShown, (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
+    EXPECT_EQ(desk.modalShown,
+              (std::vector<QString>{"frmSpecifyKeyfilePath", "frmKeyboardWithDisplay"}));
     EXPECT_EQ(window->cboKeys->count(), 0);
     EXPECT_TRUE(window->blnStartupCompleted);
 }
@@ -89,8 +90,10 @@ TEST_F(Startup, AnExistingKeyfileIsFetchedAtOnceAsThePrompting)
 TEST_F(Startup, ADamagedParametersFileGivesTheDefaultsSilently)
 {
     const QByteArray damaged[] = {
-        "\"/somewhere/vmr.dat\"\r\n",  // one line: even its path is not used
-        QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10),
+        "\"/somewhere/vmr.dat\"\r\n", // one line: even its path is not used
+        QByteArray("\x7F"
+                   "ELF\x02\x01\x01\x00\x00\x00",
+                   10),
         "\"/somewhere/vmr.dat\"\r\n\"123456789012345678901234567890\"\r\n",
         "",
     };
@@ -112,7 +115,11 @@ TEST_F(Startup, FirstRunOffersToTakeOverTheLegacyKeyfile)
     ASSERT_TRUE(writeAll(legacy, "old keyfile bytes"));
     window->LegacyKeyfilePath = legacy;
 
-    struct Case { MsgAnswer answer; QString expectedPath; bool copied; };
+    struct Case {
+        MsgAnswer answer;
+        QString expectedPath;
+        bool copied;
+    };
     const Case cases[] = {
         {MsgAnswer::Cancel, legacy, false},
         {MsgAnswer::Ok, defaultKeyfilePath(), true},
@@ -129,8 +136,9 @@ TEST_F(Startup, FirstRunOffersToTakeOverTheLegacyKeyfile)
         ASSERT_GE(desk.shown.size(), 1u);
         const ShownMessage& q = desk.shown[0];
         const QString nl = "\r\n";
-        EXPECT_EQ(q.text, textIn(-1, 346) + nl + legacy + nl + nl + textIn(-1, 347) + nl +
-                              defaultKeyfilePath() + nl + nl + textIn(-1, 348) + nl + textIn(-1, 349));
+        EXPECT_EQ(q.text, textIn(-1, 346) + nl + legacy + nl + nl + textIn(-1, 347) + nl
+                              + defaultKeyfilePath() + nl + nl + textIn(-1, 348) + nl
+                              + textIn(-1, 349));
         EXPECT_EQ(q.icon, MsgIcon::None);
         EXPECT_EQ(q.buttons, MsgButtons::OkCancel);
         EXPECT_EQ(q.title, textIn(-1, 350));
@@ -148,7 +156,7 @@ TEST_F(Startup, AFailedLegacyCopyIsReportedAndTheNewPathStays)
     const QString legacy = user.path("legacy-vmr.dat");
     ASSERT_TRUE(writeAll(legacy, "old"));
     window->LegacyKeyfilePath = legacy;
-    QDir().mkpath(defaultKeyfilePath());  // a folder where the copy should go
+    QDir().mkpath(defaultKeyfilePath()); // a folder where the copy should go
     desk.answers = {MsgAnswer::Ok};
     ASSERT_TRUE(startUp());
 
@@ -165,8 +173,8 @@ TEST_F(Startup, AMissingCatalogueEndsStartUpWithItsMessage)
     window->CatalogueFolder = user.path("no-catalogue-here");
     EXPECT_FALSE(startUp());
     ASSERT_EQ(desk.shown.size(), 1u);
-    EXPECT_EQ(desk.shown[0].text, "Cannot open file containing program text.\r\n" +
-                                      user.path("no-catalogue-here/vmr_text.dat"));
+    EXPECT_EQ(desk.shown[0].text, "Cannot open file containing program text.\r\n"
+                                      + user.path("no-catalogue-here/vmr_text.dat"));
     EXPECT_EQ(desk.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(desk.shown[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(desk.shown[0].title, "");
@@ -188,27 +196,36 @@ TEST_F(Startup, FatalFailuresShowTheirMessageAndEndWithoutWritingAnything)
     };
     const Case cases[] = {
         {"out of memory",
-         [](frmMain& w) { w.AllocateWorkBuffer = [](qsizetype) -> QByteArray { throw std::bad_alloc(); }; },
+         [](frmMain& w) {
+             w.AllocateWorkBuffer = [](qsizetype) -> QByteArray { throw std::bad_alloc(); };
+         },
          [] { return textIn(0, 39) + " " + textIn(0, 40); }, [] { return textIn(0, 13); }},
         {"other allocation failure",
          [](frmMain& w) {
-             w.AllocateWorkBuffer = [](qsizetype) -> QByteArray { throw std::runtime_error("disk on fire"); };
+             w.AllocateWorkBuffer = [](qsizetype) -> QByteArray {
+                 throw std::runtime_error("disk on fire");
+             };
          },
          [] { return QString("disk on fire"); }, [] { return textIn(0, 13); }},
-        {"library refuses",
-         [](frmMain& w) { w.InitCipherLibrary = [] { return 0; }; },
+        {"library refuses", [](frmMain& w) { w.InitCipherLibrary = [] { return 0; }; },
          [] { return textIn(0, 173); }, [] { return textIn(0, 174); }},
         {"library missing",
          [](frmMain& w) {
-             w.InitCipherLibrary = []() -> int32_t { throw OutsideLibraryError("libvmr.so: cannot open shared object file"); };
+             w.InitCipherLibrary = []() -> int32_t {
+                 throw OutsideLibraryError("libvmr.so: cannot open shared object file");
+             };
          },
-         [] { return QString("libvmr.so: cannot open shared object file"); }, [] { return textIn(0, 13); }},
+         [] { return QString("libvmr.so: cannot open shared object file"); },
+         [] { return textIn(0, 13); }},
     };
     for (const Case& c : cases) {
         ScriptedDesktop d;
         window = std::make_unique<frmMain>();
         int released = 0;
-        window->ReleaseCipherLibrary = [&] { ++released; return 1; };
+        window->ReleaseCipherLibrary = [&] {
+            ++released;
+            return 1;
+        };
         window->InitCipherLibrary = [] { return 1; };
         c.arrange(*window);
         EXPECT_FALSE(window->Form_Load()) << c.name;
@@ -230,7 +247,12 @@ TEST_F(Startup, FatalFailuresShowTheirMessageAndEndWithoutWritingAnything)
 TEST_F(Startup, AMissingLibraryOrExportEndsStartUpNamingIt)
 {
     const QString installed = QString::fromStdString(SharedLibrary::searchFolders().front());
-    struct Case { const char* missing; const char* standIn; const char* named; int language; };
+    struct Case {
+        const char* missing;
+        const char* standIn;
+        const char* named;
+        int language;
+    };
     const Case cases[] = {
         {"libkitelib6.so", nullptr, "libkitelib6.so", 0},
         {"libdayreckw.so", nullptr, "libdayreckw.so", 1},
@@ -246,15 +268,20 @@ TEST_F(Startup, AMissingLibraryOrExportEndsStartUpNamingIt)
             const QString name = QString::fromLatin1(entry.fileName);
             if (name == QLatin1String(c.missing) && !c.standIn)
                 continue;
-            const QString source = name == QLatin1String(c.missing) ? QString::fromLatin1(c.standIn) : name;
+            const QString source = name == QLatin1String(c.missing) ? QString::fromLatin1(c.standIn)
+                                                                    : name;
             ASSERT_TRUE(QFile::copy(QDir(installed).filePath(source), libraries.filePath(name)));
         }
         QDir().mkpath(programFolder());
-        ASSERT_TRUE(writeAll(parametersPath(), formatParametersFile(user.path("vmr.dat"), c.language)));
+        ASSERT_TRUE(
+            writeAll(parametersPath(), formatParametersFile(user.path("vmr.dat"), c.language)));
 
         ScriptedDesktop d;
         window = std::make_unique<frmMain>();
-        window->InitCipherLibrary = [this] { ++albCalls; return 1; };
+        window->InitCipherLibrary = [this] {
+            ++albCalls;
+            return 1;
+        };
         const std::string folder = libraries.path().toStdString();
         window->BindOutsideLibraries = [folder] {
             for (const OutsideLibrary& entry : OutsideLibraries()) {
@@ -275,6 +302,6 @@ TEST_F(Startup, AMissingLibraryOrExportEndsStartUpNamingIt)
         EXPECT_NE(d.endCode, 0);
         EXPECT_EQ(albCalls, 0);
         EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(LanguageIndex, LanguageEnglish);  // the chosen language is not taken yet
+        EXPECT_EQ(LanguageIndex, LanguageEnglish); // the chosen language is not taken yet
     }
 }

@@ -2,8 +2,8 @@
 
 #include "platform/Twips.h"
 #include "shell/LastFolder.h"
-#include "ui/ClickLabel.h"
 #include "support/StrProc.h"
+#include "ui/ClickLabel.h"
 #include "ui/TextboxText.h"
 #include "ui/frmLargeTextbox.h"
 
@@ -83,17 +83,37 @@ TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)
     const QString folder = user.path("a-folder");
     QDir().mkpath(folder);
     const Case cases[] = {
-        {"save empty", [&] { window->txbText->clear(); window->cmdLoadSaveTextbox_Click(1); },
+        {"save empty",
+         [&] {
+             window->txbText->clear();
+             window->cmdLoadSaveTextbox_Click(1);
+         },
          [] { return textIn(0, 44); }, MsgIcon::Exclamation, [] { return QString(); }},
-        {"enlarge empty", [&] { window->txbText->clear(); window->cmdEnlargeTextbox_Click(); },
+        {"enlarge empty",
+         [&] {
+             window->txbText->clear();
+             window->cmdEnlargeTextbox_Click();
+         },
          [] { return textIn(0, 44); }, MsgIcon::Exclamation, [] { return QString(); }},
-        {"load missing", [&] { window->txbText->setPlainText("x"); desk.fileNames = {user.path("gone.txt")};
-                               window->cmdLoadSaveTextbox_Click(0); },
+        {"load missing",
+         [&] {
+             window->txbText->setPlainText("x");
+             desk.fileNames = {user.path("gone.txt")};
+             window->cmdLoadSaveTextbox_Click(0);
+         },
          [] { return QString("File Not Found"); }, MsgIcon::Critical, [] { return QString(); }},
-        {"save over a folder", [&] { window->txbText->setPlainText("x"); desk.fileNames = {folder};
-                                     window->cmdLoadSaveTextbox_Click(1); },
+        {"save over a folder",
+         [&] {
+             window->txbText->setPlainText("x");
+             desk.fileNames = {folder};
+             window->cmdLoadSaveTextbox_Click(1);
+         },
          [&] { return window->LastSaveError; }, MsgIcon::Exclamation, [] { return textIn(0, 13); }},
-        {"load a folder", [&] { desk.fileNames = {folder}; window->cmdLoadSaveTextbox_Click(0); },
+        {"load a folder",
+         [&] {
+             desk.fileNames = {folder};
+             window->cmdLoadSaveTextbox_Click(0);
+         },
          [] { return QString(); }, MsgIcon::Critical, [] { return QString(); }},
     };
     for (const Case& c : cases) {
@@ -141,14 +161,20 @@ TEST_F(Textbox, AnEmptyFileLoadsAsAnEmptyTextBox)
 TEST_F(Textbox, StatusLabelsCountCharactersWithTheirTexts)
 {
     ASSERT_TRUE(startUp());
-    const struct { const char* text; int count; } boxes[] = {{"", 0}, {"a", 1}, {"ab", 2}, {"a\nb", 4}};
+    const struct {
+        const char* text;
+        int count;
+    } boxes[] = {{"", 0}, {"a", 1}, {"ab", 2}, {"a\nb", 4}};
     for (const auto& b : boxes) {
         window->txbText->setPlainText(b.text);
         window->Clock_Timer();
         const QString expected = b.count == 1 ? textIn(0, 11) : InsertCount(textIn(0, 12), b.count);
         EXPECT_EQ(window->lblTextbox->text(), expected) << b.text;
     }
-    const struct { QString clip; int count; } clips[] = {{"", 0}, {"x", 1}, {QString(1500, 'x'), 1500}};
+    const struct {
+        QString clip;
+        int count;
+    } clips[] = {{"", 0}, {"x", 1}, {QString(1500, 'x'), 1500}};
     for (const auto& c : clips) {
         desk.clipboard = c.clip;
         window->UpdateClipboardLabel();
@@ -164,7 +190,12 @@ TEST_F(Textbox, StatusLabelsCountCharactersWithTheirTexts)
 TEST_F(Textbox, ShowErrorMessageUsesTheOutOfMemoryTextOnlyForThatError)
 {
     ASSERT_TRUE(startUp());
-    const struct { int number; const char* error; const char* oom; const char* shown; } cases[] = {
+    const struct {
+        int number;
+        const char* error;
+        const char* oom;
+        const char* shown;
+    } cases[] = {
         {7, "system text", "no memory", "no memory"},
         {7, "system text", "", "system text"},
         {5, "system text", "no memory", "system text"},

@@ -89,7 +89,11 @@ TEST_F(AtomicFile, WritingThroughALinkReplacesTheLinkedFile)
 
 // Injected failures of the low-level calls, as a full disk or a failing device gives them.
 int gWriteCalls = 0;
-ssize_t failingWrite(int, const void*, size_t) { errno = ENOSPC; return -1; }
+ssize_t failingWrite(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
 ssize_t shortThenFull(int fd, const void* buf, size_t count)
 {
     if (gWriteCalls++ == 0)
@@ -98,12 +102,24 @@ ssize_t shortThenFull(int fd, const void* buf, size_t count)
     return -1;
 }
 ssize_t noProgress(int, const void*, size_t) { return 0; }
-int failingFsync(int) { errno = EIO; return -1; }
-int failingRename(const char*, const char*) { errno = EXDEV; return -1; }
+int failingFsync(int)
+{
+    errno = EIO;
+    return -1;
+}
+int failingRename(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
 
 TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileByteForByte)
 {
-    const struct { const char* name; AtomicFileFaults faults; int err; } cases[] = {
+    const struct {
+        const char* name;
+        AtomicFileFaults faults;
+        int err;
+    } cases[] = {
         {"disk full", {failingWrite, nullptr, nullptr}, ENOSPC},
         {"short write, then full", {shortThenFull, nullptr, nullptr}, ENOSPC},
         {"write makes no progress", {noProgress, nullptr, nullptr}, ENOSPC},
@@ -127,7 +143,10 @@ TEST_F(AtomicFile, AFailedWriteLeavesTheOldFileByteForByte)
 TEST_F(AtomicFile, ReportsTargetsThatCannotBeWritten)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    const struct { QString target; int err; } cases[] = {
+    const struct {
+        QString target;
+        int err;
+    } cases[] = {
         {path("missing-folder/file.dat"), ENOENT},
         {path("sub"), EISDIR},
         {QString(), ENOENT},

@@ -28,7 +28,10 @@ TEST(Cp1252, EveryByteRoundTripsThroughItsOwnCharacter)
 
 TEST(Cp1252, BytesMapToTheirCharacters)
 {
-    const struct { unsigned char byte; char16_t ch; } cases[] = {
+    const struct {
+        unsigned char byte;
+        char16_t ch;
+    } cases[] = {
         {0x00, 0x0000}, {0x41, u'A'},   {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081},
         {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019},
         {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0}, {0xAB, 0x00AB}, {0xBB, 0x00BB},
@@ -43,7 +46,10 @@ TEST(Cp1252, BytesMapToTheirCharacters)
 
 TEST(Cp1252, FindsTheFirstCharacterWithoutAByte)
 {
-    const struct { QString text; int index; } cases[] = {
+    const struct {
+        QString text;
+        int index;
+    } cases[] = {
         {QString(), -1},
         {QStringLiteral("plain ASCII"), -1},
         {QString::fromUtf8("Grüße €5 «key» Š"), -1},
@@ -66,7 +72,10 @@ TEST(Cp1252, CharactersWithoutAByteBecomeOneQuestionMarkEach)
 
 TEST(Cp1252, UpperCasingFollowsTheTable)
 {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"abc xyz 019", "ABC XYZ 019"},
         {"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"},
         {"÷ µ ß", "÷ µ ß"},

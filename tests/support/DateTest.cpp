@@ -18,7 +18,10 @@ DateRecord record(int32_t year, int32_t month, int32_t day, int32_t calendar = C
 
 TEST(Dates, StoredDayNumbersShowAsYearMonthDay)
 {
-    const struct { int32_t jdn; const char* text; } cases[] = {
+    const struct {
+        int32_t jdn;
+        const char* text;
+    } cases[] = {
         {2454161, "2007-03-01"}, {2451545, "2000-01-01"}, {2451604, "2000-02-29"},
         {2451910, "2000-12-31"}, {1721426, "1-01-01"},    {2081773, "987-08-07"},
     };
@@ -33,7 +36,13 @@ TEST(Dates, StoredDayNumbersShowAsYearMonthDay)
 
 TEST(Dates, FormatsByCodeSeparatorAndCalendar)
 {
-    const struct { DateRecord date; int16_t code; const char* sep; const char* thousands; const char* text; } cases[] = {
+    const struct {
+        DateRecord date;
+        int16_t code;
+        const char* sep;
+        const char* thousands;
+        const char* text;
+    } cases[] = {
         {record(2007, 3, 1), FormatYMD, "-", ",", "2007-03-01"},
         {record(2007, 3, 1), FormatDMY, ".", ",", "01.03.2007"},
         {record(2007, 3, 1), FormatMDY, "/", ",", "03/01/2007"},
@@ -53,7 +62,8 @@ TEST(Dates, FormatsByCodeSeparatorAndCalendar)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormatDate(c.date, c.code, QString::fromLatin1(c.sep), QString::fromLatin1(c.thousands)),
+        EXPECT_EQ(FormatDate(c.date, c.code, QString::fromLatin1(c.sep),
+                             QString::fromLatin1(c.thousands)),
                   QString::fromLatin1(c.text));
     }
 }
@@ -67,16 +77,21 @@ TEST(Dates, TodayIsTheSystemsDate)
     const QString tomorrow = DateStringFromToday(1, FormatDMY, QStringLiteral("."));
     const QDate after = QDate::currentDate();
     EXPECT_TRUE(today == before.toJulianDay() || today == after.toJulianDay());
-    EXPECT_TRUE(text == before.toString("yyyy-MM-dd") || text == after.toString("yyyy-MM-dd")) << text.toStdString();
-    EXPECT_TRUE(tomorrow == before.addDays(1).toString("dd.MM.yyyy") ||
-                tomorrow == after.addDays(1).toString("dd.MM.yyyy"))
+    EXPECT_TRUE(text == before.toString("yyyy-MM-dd") || text == after.toString("yyyy-MM-dd"))
+        << text.toStdString();
+    EXPECT_TRUE(tomorrow == before.addDays(1).toString("dd.MM.yyyy")
+                || tomorrow == after.addDays(1).toString("dd.MM.yyyy"))
         << tomorrow.toStdString();
 }
 
 TEST(Dates, SetUpTakesASingleCharacterSeparatorFromTheLocale)
 {
     const QLocale saved;
-    const struct { QLocale::Language language; QLocale::Territory territory; const char* separator; } cases[] = {
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* separator;
+    } cases[] = {
         {QLocale::English, QLocale::UnitedStates, ","},
         {QLocale::German, QLocale::Germany, "."},
     };

@@ -1,7 +1,6 @@
+#include "support/FileProc.h"
 #include "support/AtomicFileFaults.h"
 #include "support/DiskProc.h"
-#include "support/FileProc.h"
-
 
 #include <QDir>
 #include <QFile>
@@ -42,9 +41,12 @@ TEST_F(FileProc, FileExistsOnlyForFiles)
     QDir(dir.path()).mkdir("folder");
     QFile::link(path("file.txt"), path("link.txt"));
     QFile::link(path("gone.txt"), path("dangling.txt"));
-    const struct { QString path; bool exists; } cases[] = {
-        {path("file.txt"), true},   {path("empty.txt"), true},     {path("link.txt"), true},
-        {path("folder"), false},    {path("missing.txt"), false},  {path("dangling.txt"), false},
+    const struct {
+        QString path;
+        bool exists;
+    } cases[] = {
+        {path("file.txt"), true}, {path("empty.txt"), true},    {path("link.txt"), true},
+        {path("folder"), false},  {path("missing.txt"), false}, {path("dangling.txt"), false},
         {QString(), false},
     };
     for (const auto& c : cases)
@@ -53,7 +55,10 @@ TEST_F(FileProc, FileExistsOnlyForFiles)
 
 TEST_F(FileProc, ReadsTextFilesAsUtf8ElseWindows1252)
 {
-    const struct { QByteArray bytes; QString text; } cases[] = {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
         {"plain\r\nlines\r\n", QStringLiteral("plain\r\nlines\r\n")},
         {"Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC \xCE\xA9\n", QString::fromUtf8("Grüße € Ω\n")},
         {"\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F\x65\n", QString::fromUtf8("Grüße\n")},
@@ -90,7 +95,11 @@ TEST_F(FileProc, AFailedReadGivesNothingAndTheSystemsText)
 
 TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
 {
-    const struct { const char* text; bool plain; const char* bytes; } cases[] = {
+    const struct {
+        const char* text;
+        bool plain;
+        const char* bytes;
+    } cases[] = {
         {"", true, "\r\n"},
         {"", false, "\"\"\r\n"},
         {"line", true, "line\r\n"},
@@ -107,11 +116,17 @@ TEST_F(FileProc, WritesTextLinesPlainOrQuoted)
 
 TEST_F(FileProc, WritesUserTextAsUtf8WithLineFeeds)
 {
-    const struct { const char* text; const char* bytes; } cases[] = {
+    const struct {
+        const char* text;
+        const char* bytes;
+    } cases[] = {
         {"Grüße\r\n€ Ω", "Gr\xC3\xBC\xC3\x9F\x65\n\xE2\x82\xAC \xCE\xA9\n"},
         {"ends\r\n", "ends\n"},
         {"a\r\n\r\nb", "a\n\nb\n"},
-        {"no\xC2\xA0" "break\tsoft\xC2\xAD", "no\xC2\xA0" "break\tsoft\xC2\xAD\n"},
+        {"no\xC2\xA0"
+         "break\tsoft\xC2\xAD",
+         "no\xC2\xA0"
+         "break\tsoft\xC2\xAD\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -132,23 +147,31 @@ TEST_F(FileProc, AppendsLinesToAFile)
 TEST_F(FileProc, RefusesTextsWindows1252CannotHoldAndKeepsTheFile)
 {
     put("w.txt", "kept");
-    const struct { const char* text; const char* shown; } cases[] = {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
         {"price: 5 Ω", "Ω"},
         {"smile 😀 and Ω", "😀"},
     };
     for (const auto& c : cases) {
         for (bool append : {false, true}) {
             SCOPED_TRACE(c.text);
-            const QString error = WriteTextFile(QString::fromUtf8(c.text), path("w.txt"), true, append);
-            EXPECT_TRUE(error.contains(QString::fromUtf8("\u201C") + QString::fromUtf8(c.shown) +
-                                       QString::fromUtf8("\u201D")))
+            const QString error = WriteTextFile(QString::fromUtf8(c.text), path("w.txt"), true,
+                                                append);
+            EXPECT_TRUE(error.contains(QString::fromUtf8("\u201C") + QString::fromUtf8(c.shown)
+                                       + QString::fromUtf8("\u201D")))
                 << error.toStdString();
             EXPECT_EQ(contents("w.txt"), QByteArray("kept"));
         }
     }
 }
 
-ssize_t diskFull(int, const void*, size_t) { errno = ENOSPC; return -1; }
+ssize_t diskFull(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
 
 TEST_F(FileProc, FailedWritesReportTheSystemsTextAndKeepTheOldFile)
 {
@@ -179,7 +202,14 @@ TEST_F(FileProc, CopiesFiles)
     put("src.dat", QByteArray("key\0file", 8));
     put("taken.dat", "already here");
     ::chmod(QFile::encodeName(path("src.dat")).constData(), 0600);
-    const struct { QString source; QString destination; bool overwrite; bool ok; QString error; QByteArray result; } cases[] = {
+    const struct {
+        QString source;
+        QString destination;
+        bool overwrite;
+        bool ok;
+        QString error;
+        QByteArray result;
+    } cases[] = {
         {path("src.dat"), path("new.dat"), false, true, QString(), QByteArray("key\0file", 8)},
         {path("src.dat"), path("taken.dat"), false, false, systemText(EEXIST), "already here"},
         {path("src.dat"), path("taken.dat"), true, true, QString(), QByteArray("key\0file", 8)},
@@ -205,12 +235,16 @@ TEST_F(FileProc, SamePlaceGoesByTheFileNotByHowItsPathIsWritten)
     put("D/keys.dat", "k");
     put("D/other.dat", "k");
     ASSERT_TRUE(QFile::link(path("D/keys.dat"), path("alias.dat")));
-    const struct { QString a; QString b; bool same; } cases[] = {
+    const struct {
+        QString a;
+        QString b;
+        bool same;
+    } cases[] = {
         {path("D/keys.dat"), path("L/keys.dat"), true},
         {path("D/keys.dat"), path("D/../D/keys.dat"), true},
         {path("D/keys.dat"), path("alias.dat"), true},
-        {path("D/new.dat"), path("L/new.dat"), true},        // neither there yet: same folder and name
-        {path("D/keys.dat"), path("D/other.dat"), false},    // same bytes, another file
+        {path("D/new.dat"), path("L/new.dat"), true},     // neither there yet: same folder and name
+        {path("D/keys.dat"), path("D/other.dat"), false}, // same bytes, another file
         {path("D/keys.dat"), path("L/new.dat"), false},
         {path("D/new.dat"), path("L/NEW.dat"), false},
         {path("D/new.dat"), path("missing/new.dat"), false},

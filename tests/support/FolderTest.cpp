@@ -15,7 +15,10 @@ TEST(Folder, ApplicationDataFollowsTheUsersSettings)
     QTemporaryDir tmp;
     const QByteArray home = QFile::encodeName(tmp.path());
     const QByteArray data = QFile::encodeName(tmp.filePath("data"));
-    const struct { const char* xdg; QString expected; } cases[] = {
+    const struct {
+        const char* xdg;
+        QString expected;
+    } cases[] = {
         {data.constData(), tmp.filePath("data")},
         {nullptr, tmp.filePath(".local/share")},
         {"", tmp.filePath(".local/share")},
@@ -35,9 +38,15 @@ TEST(Folder, FolderExistsOnlyForFoldersThatOpen)
     QTemporaryDir tmp;
     QFile f(tmp.filePath("file"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const struct { QString path; bool exists; } cases[] = {
-        {tmp.path(), true}, {"/", true}, {tmp.filePath("file"), false},
-        {tmp.filePath("missing"), false}, {QString(), false},
+    const struct {
+        QString path;
+        bool exists;
+    } cases[] = {
+        {tmp.path(), true},
+        {"/", true},
+        {tmp.filePath("file"), false},
+        {tmp.filePath("missing"), false},
+        {QString(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FolderExists(c.path), c.exists) << c.path.toStdString();

@@ -1,6 +1,5 @@
 #include "support/Registry.h"
 
-
 #include "EnvironmentGuard.h"
 
 #include <QDir>
@@ -27,7 +26,11 @@ protected:
 
 TEST_F(Registry, ReportsTheFirstAndTheSecondWriteInBothLanguages)
 {
-    const struct { int language; const char* first; const char* second; } cases[] = {
+    const struct {
+        int language;
+        const char* first;
+        const char* second;
+    } cases[] = {
         {0, "0 New key created.", "0 Key already exists."},
         {1, "0 Neuer Schlüssel verursacht.", "0 Schlüssel besteht bereits."},
     };
@@ -45,7 +48,8 @@ TEST_F(Registry, TheKeyIsAnIniFileBelowTheSettingsFolder)
 {
     RegistrySetString(HKEY_CURRENT_USER, kKey, "Language", "EN", 0);
     RegistrySetString(HKEY_CURRENT_USER, kKey, "Other", "x", 0);
-    EXPECT_EQ(RegistryKeyFilePath(HKEY_CURRENT_USER, kKey), tmp.filePath("config/Software/Maker/Velmora.ini"));
+    EXPECT_EQ(RegistryKeyFilePath(HKEY_CURRENT_USER, kKey),
+              tmp.filePath("config/Software/Maker/Velmora.ini"));
     QFile f(tmp.filePath("config/Software/Maker/Velmora.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[Software\\Maker\\Velmora]\nLanguage=EN\nOther=x\n"));
@@ -54,12 +58,18 @@ TEST_F(Registry, TheKeyIsAnIniFileBelowTheSettingsFolder)
 TEST_F(Registry, ValuesRoundTripWhateverTheyHold)
 {
     const QString values[] = {
-        QString(), QStringLiteral("EN"), QStringLiteral("a=b; #c [d] \\e\\"),
-        QStringLiteral("two\nlines\r\n"), QString::fromUtf8("Grüße €"), QStringLiteral("\\x41"),
+        QString(),
+        QStringLiteral("EN"),
+        QStringLiteral("a=b; #c [d] \\e\\"),
+        QStringLiteral("two\nlines\r\n"),
+        QString::fromUtf8("Grüße €"),
+        QStringLiteral("\\x41"),
     };
     for (const QString& value : values) {
-        EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Value", value, 0).left(2), QStringLiteral("0 "));
-        EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, "Value"), value) << value.toStdString();
+        EXPECT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, "Value", value, 0).left(2),
+                  QStringLiteral("0 "));
+        EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, "Value"), value)
+            << value.toStdString();
     }
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, "Missing"), std::nullopt);
     EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey + "\\Sub", "Value"), std::nullopt);
@@ -71,9 +81,16 @@ TEST_F(Registry, KeysThatCannotBeMadeReportTheSystemsCode)
     ASSERT_TRUE(QDir().mkpath(tmp.filePath("config")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder must go
     blocker.close();
-    const struct { RegistryRoot root; QString key; int code; int language; const char* words; } cases[] = {
+    const struct {
+        RegistryRoot root;
+        QString key;
+        int code;
+        int language;
+        const char* words;
+    } cases[] = {
         {HKEY_CURRENT_USER, "Blocked\\Velmora", ENOTDIR, 0, "Unable to create (or find) key."},
-        {HKEY_CURRENT_USER, "Blocked\\Velmora", ENOTDIR, 1, "Nicht imstande, Schlüssel zu verursachen (oder finden)."},
+        {HKEY_CURRENT_USER, "Blocked\\Velmora", ENOTDIR, 1,
+         "Nicht imstande, Schlüssel zu verursachen (oder finden)."},
         {HKEY_CURRENT_USER, "..\\outside", EINVAL, 0, "Unable to create (or find) key."},
         {HKEY_CURRENT_USER, "", EINVAL, 0, "Unable to create (or find) key."},
         {HKEY_CURRENT_USER, "Velmora\nLanguage=XX", EINVAL, 0, "Unable to create (or find) key."},
@@ -82,8 +99,8 @@ TEST_F(Registry, KeysThatCannotBeMadeReportTheSystemsCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         EXPECT_EQ(RegistrySetString(c.root, c.key, "Language", "EN", c.language),
-                  QString::number(c.code) + " " + QString::fromUtf8(c.words) + "  " +
-                      QString::fromLocal8Bit(std::strerror(c.code)));
+                  QString::number(c.code) + " " + QString::fromUtf8(c.words) + "  "
+                      + QString::fromLocal8Bit(std::strerror(c.code)));
     }
     EXPECT_FALSE(QFile::exists(tmp.filePath("outside.ini")));
 }

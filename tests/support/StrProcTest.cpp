@@ -6,7 +6,12 @@ namespace {
 
 TEST(StrProc, RemovesTheCharacterFromTheStartPositionOn)
 {
-    const struct { const char* text; char ch; int start; const char* result; } cases[] = {
+    const struct {
+        const char* text;
+        char ch;
+        int start;
+        const char* result;
+    } cases[] = {
         {"a-b-c-d", '-', 1, "abcd"},
         {"a-b-c-d", '-', 2, "abcd"},
         {"a-b-c-d", '-', 3, "a-bcd"},
@@ -26,18 +31,17 @@ TEST(StrProc, RemovesTheCharacterFromTheStartPositionOn)
 
 TEST(StrProc, KeepsOnlyALeadingSpace)
 {
-    const struct { const char* text; const char* result; } cases[] = {
-        {" a b  c ", " abc"},
-        {"a b c", "abc"},
-        {"    ", " "},
-        {" ", " "},
-        {"", ""},
-        {"abc", "abc"},
-        {"x\t y", "x\ty"},
+    const struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {" a b  c ", " abc"}, {"a b c", "abc"},  {"    ", " "}, {" ", " "}, {"", ""},
+        {"abc", "abc"},       {"x\t y", "x\ty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(RemoveSpacesAfterFirst(QString::fromLatin1(c.text)), QString::fromLatin1(c.result));
+        EXPECT_EQ(RemoveSpacesAfterFirst(QString::fromLatin1(c.text)),
+                  QString::fromLatin1(c.result));
     }
 }
 
@@ -45,7 +49,11 @@ TEST(StrProc, KeepsOnlyALeadingSpace)
 
 TEST(StrProc, CaptionsReadWithoutTheirAltMarkAndNameTheirAltLetter)
 {
-    const struct { const char* caption; const char* reads; char16_t letter; } cases[] = {
+    const struct {
+        const char* caption;
+        const char* reads;
+        char16_t letter;
+    } cases[] = {
         {"&Help", "Help", u'H'},
         {"Show key deta&ils", "Show key details", u'I'},
         {"Ver&größern", "Vergrößern", u'G'},
@@ -56,7 +64,8 @@ TEST(StrProc, CaptionsReadWithoutTheirAltMarkAndNameTheirAltLetter)
         {"", "", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.reads)) << c.caption;
+        EXPECT_EQ(WithoutMnemonic(QString::fromUtf8(c.caption)), QString::fromUtf8(c.reads))
+            << c.caption;
         EXPECT_EQ(MnemonicOf(QString::fromUtf8(c.caption)), QChar(c.letter)) << c.caption;
     }
 }

@@ -3,8 +3,8 @@
 #include "XTestSupport.h"
 
 #include "CodecFixture.h"
-#include "ui/frmMain.h"
 #include "ui/MainWindowInput.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,11 +72,15 @@ void DragWithMouse(const QWidget* from, const QWidget* to)
     const QStringList a = Point(from);
     const QStringList b = Point(to);
     const QString ax = QString::number(a[0].toInt() + 30), ay = QString::number(a[1].toInt() + 10);
-    QProcess::startDetached("xdotool", {"mousemove", a[0], a[1], "sleep", "0.2", "mousedown", "1",
-                                        "sleep", "0.2", "mousemove", ax, ay, "sleep", "0.3",
-                                        "mousemove", b[0], b[1], "sleep", "0.3", "mousemove",
-                                        QString::number(b[0].toInt() + 4), b[1], "sleep", "0.3",
-                                        "mouseup", "1"});
+    QProcess::startDetached("xdotool", {"mousemove", a[0],        a[1],
+                                        "sleep",     "0.2",       "mousedown",
+                                        "1",         "sleep",     "0.2",
+                                        "mousemove", ax,          ay,
+                                        "sleep",     "0.3",       "mousemove",
+                                        b[0],        b[1],        "sleep",
+                                        "0.3",       "mousemove", QString::number(b[0].toInt() + 4),
+                                        b[1],        "sleep",     "0.3",
+                                        "mouseup",   "1"});
 }
 
 void ShowAt(QWidget& w, int x, int y, int width, int height)
@@ -116,7 +120,7 @@ TEST_F(XDragAndDrop, FilesDraggedFromAnotherWindowAreAttached)
     ShowAt(*w, 0, 0, 700, 560);
     ShowAt(source, 800, 100, 200, 100);
     ASSERT_TRUE(WaitUntil([&] { return w->isVisible() && source.isVisible(); }));
-    WaitUntil([] { return false; }, 300);  // let the windows be mapped
+    WaitUntil([] { return false; }, 300); // let the windows be mapped
 
     DragWithMouse(&source, w->txbText);
     ASSERT_TRUE(WaitUntil([&] { return !w->txbFile[1]->text().isEmpty(); }, 8000));

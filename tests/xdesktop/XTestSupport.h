@@ -13,13 +13,13 @@
 
 #include <functional>
 
-#define SKIP_WITHOUT_X(...)                                                                    \
-    do {                                                                                       \
-        if (!XServerRunning())                                                                 \
-            GTEST_SKIP() << "no X server could be started (Xvfb)";                             \
-        for (const char* tool : {__VA_ARGS__})                                                 \
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())           \
-                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";         \
+#define SKIP_WITHOUT_X(...)                                                                        \
+    do {                                                                                           \
+        if (!XServerRunning())                                                                     \
+            GTEST_SKIP() << "no X server could be started (Xvfb)";                                 \
+        for (const char* tool : {__VA_ARGS__})                                                     \
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())               \
+                GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh)";             \
     } while (0)
 
 // Lets events run until done() holds or the time is up; true when it held.

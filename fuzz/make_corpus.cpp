@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return 2;
     }
     corpus = QString::fromLocal8Bit(argv[1]);
-    fuzz::check(toCp1252(ExtendedReducedKey(QString::fromLatin1(fuzz::KeyPhrase))) == key(),
+    fuzz::check(toCp1252(ExtendedReducedKey(QString::fromLatin1(fuzz::KeyPhrase)).borrowed()) == key(),
                 "the fuzz key is not the program's key for its phrase");
     fuzz::check(vmr_alb() == 1, "_alb");
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     };
     write("roundtrip", "message", roundTrip(key(), int32_t(letter.size()), letter));
     write("roundtrip", "repetitive",
-          roundTrip(toCp1252(ExtendedReducedKey("ab")), 3, QByteArray(7000, 'x')));
+          roundTrip(toCp1252(ExtendedReducedKey(u"ab").borrowed()), 3, QByteArray(7000, 'x')));
     write("roundtrip", "one-byte", roundTrip(QByteArray(64, '\xff'), 1, "z"));
     write("roundtrip", "seed-zero", roundTrip(QByteArray(64, '\0'), 0, words(300, "zero seed")));
 

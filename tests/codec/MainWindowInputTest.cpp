@@ -1,7 +1,7 @@
 // The main window's input beyond its buttons, on the offscreen platform: files and text
 // dropped on it, received files dragged out of their slots, Ctrl+Return, Delete on a slot,
 // Alt letters without clashes, and plaintext marked secret when it is copied.
-#include "CodecFixture.h"
+#include "MainWindowFixture.h"
 
 #include "codec/SizeText.h"
 #include "platform/SensitiveClipboard.h"
@@ -60,26 +60,15 @@ bool DropOn(QWidget* target, QMimeData* data)
 
 } // namespace
 
-class MainWindowInputTest : public CodecTest {
+class MainWindowInputTest : public MainWindowTest {
 protected:
-    std::unique_ptr<frmMain> w;
     MainWindowInput* input = nullptr;
 
     void SetUp() override
     {
-        CodecTest::SetUp();
-        w = std::make_unique<frmMain>();
-        w->cboKeys->addItem(TestEntry);
-        w->cboKeys->setCurrentIndex(0);
-        w->optEncrypt->setChecked(true);
-        w->optEncrypt_Click();
+        MainWindowTest::SetUp();
         input = w->findChild<MainWindowInput*>();
         ASSERT_NE(input, nullptr);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        CodecTest::TearDown();
     }
 
     QStringList SlotPaths() const

@@ -1,6 +1,6 @@
 // The main window's message commands on the offscreen platform, driven through the
 // scripted desktop: modes, encrypt, decrypt, append, save, clear, copy from clipboard.
-#include "CodecFixture.h"
+#include "MainWindowFixture.h"
 
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
@@ -53,24 +53,12 @@ QByteArray ReadAll(const QString& path)
 
 } // namespace
 
-class MessageCommandsTest : public CodecTest {
+class MessageCommandsTest : public MainWindowTest {
 protected:
-    std::unique_ptr<frmMain> w;
-
     void SetUp() override
     {
-        CodecTest::SetUp();
-        w = std::make_unique<frmMain>();
-        w->cboKeys->addItem(TestEntry);
-        w->cboKeys->setCurrentIndex(0);
-        w->optEncrypt->setChecked(true);
-        w->optEncrypt_Click();
+        MainWindowTest::SetUp();
         QDir::setCurrent(folder->path());
-    }
-    void TearDown() override
-    {
-        w.reset();
-        CodecTest::TearDown();
     }
 
     void ExpectMessage(size_t index, const QString& text, MsgIcon icon, const QString& title,

@@ -2,7 +2,7 @@
 // the main window are attached, a received file is dragged out of its slot.
 #include "XTestSupport.h"
 
-#include "CodecFixture.h"
+#include "MainWindowFixture.h"
 #include "ui/MainWindowInput.h"
 #include "ui/frmMain.h"
 
@@ -91,25 +91,7 @@ void ShowAt(QWidget& w, int x, int y, int width, int height)
 
 } // namespace
 
-class XDragAndDrop : public CodecTest {
-protected:
-    std::unique_ptr<frmMain> w;
-
-    void SetUp() override
-    {
-        CodecTest::SetUp();
-        w = std::make_unique<frmMain>();
-        w->cboKeys->addItem(TestEntry);
-        w->cboKeys->setCurrentIndex(0);
-        w->optEncrypt->setChecked(true);
-        w->optEncrypt_Click();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        CodecTest::TearDown();
-    }
-};
+class XDragAndDrop : public MainWindowTest {};
 
 TEST_F(XDragAndDrop, FilesDraggedFromAnotherWindowAreAttached)
 {

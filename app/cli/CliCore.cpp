@@ -52,7 +52,7 @@ bool CoreStarted = false;
 CoreResult StartCore(int16_t languageIndex)
 {
     LanguageIndex = languageIndex;
-    if (const QString failure = LoadInstalledProgramText(QStringLiteral("vmr_text.dat"));
+    if (const QString failure = LoadInstalledProgramText(QString::fromLatin1(CatalogueFileName));
         !failure.isEmpty())
         return {failure};
     try {
@@ -83,8 +83,9 @@ void StopCore()
 CliSettings ReadCliSettings(int16_t& languageIndex)
 {
     CliSettings settings;
-    settings.keyfilePath = QDir(ProgramFolderPath()).filePath(QStringLiteral("vmr.dat"));
-    const QString parametersPath = QDir(ProgramFolderPath()).filePath(QStringLiteral("vmr.usr"));
+    settings.keyfilePath = QDir(ProgramFolderPath()).filePath(QString::fromLatin1(KeyfileName));
+    const QString parametersPath =
+        QDir(ProgramFolderPath()).filePath(QString::fromLatin1(ParametersFileName));
     if (const std::optional<Parameters> p = readParametersFile(parametersPath)) {
         settings.keyfilePath = p->keyfilePath;
         languageIndex = p->languageIndex == LanguageGerman ? LanguageGerman : LanguageEnglish;

@@ -20,7 +20,11 @@ std::optional<Parameters> parseParametersFile(const QByteArray& content);
 // character, which its reader takes for damage), or -1.
 qsizetype firstUnusablePathCharacter(const QString& path);
 
-// The folder below the application-data folder where velmora keeps its files.
+// The files velmora keeps in its folder below the application-data folder.
+inline constexpr char ParametersFileName[] = "vmr.usr";
+inline constexpr char KeyfileName[] = "vmr.dat";
+
+// That folder's name.
 QString ProgramFolderName();
 
 // The parameters file at path, or nothing when it is missing, far too large or damaged.

@@ -26,6 +26,9 @@ QString LoadProgramText(const QString& fileName);
 // The same for a catalogue at a full path.
 QString LoadProgramTextFrom(const QString& path);
 
+// The catalogue's file name, beside the program or in the installation's data folder.
+inline constexpr char CatalogueFileName[] = "vmr_text.dat";
+
 // Loads the catalogue fileName from beside the program (the build tree), else from where
 // the installation puts it: relative to the program (an installation moved as a whole),
 // then the configured place. Found nowhere, the message names the program's own folder.

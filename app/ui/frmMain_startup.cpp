@@ -40,10 +40,6 @@
 
 namespace {
 
-const char* const CatalogueFileName = "vmr_text.dat";
-const char* const ParametersFileName = "vmr.usr";
-const char* const KeyfileName = "vmr.dat";
-
 QString DefaultKeyfilePath()
 {
     return AppDataFilePath(QString::fromLatin1(KeyfileName), ProgramFolderName());

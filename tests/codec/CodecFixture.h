@@ -48,6 +48,20 @@ inline const QString TestEntry = QStringLiteral(
     "Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
 QString TestCipherKey();
 
+// Two message windows, sending and receiving, both with the test key selected.
+class SendReceiveTest : public CodecTest {
+protected:
+    PlainMessageWindow sender;
+    PlainMessageWindow receiver;
+
+    void SetUp() override
+    {
+        CodecTest::SetUp();
+        sender.keyEntry = TestEntry;
+        receiver.keyEntry = TestEntry;
+    }
+};
+
 // Deterministic bytes of every value.
 QByteArray PatternBytes(qsizetype n, unsigned seed = 1);
 // A text of n characters with letters, blanks, tabs, line breaks and Windows-1252 letters.

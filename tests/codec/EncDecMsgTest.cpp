@@ -66,18 +66,8 @@ QString TooLargeText(const QString& first)
 
 } // namespace
 
-class EncDecMsgTest : public CodecTest {
+class EncDecMsgTest : public SendReceiveTest {
 protected:
-    PlainMessageWindow sender;
-    PlainMessageWindow receiver;
-
-    void SetUp() override
-    {
-        CodecTest::SetUp();
-        sender.keyEntry = TestEntry;
-        receiver.keyEntry = TestEntry;
-    }
-
     // Encrypts the sender's message; on success the only message is the armour notice.
     int Send()
     {

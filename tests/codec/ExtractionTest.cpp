@@ -1,19 +1,11 @@
 // Finding the armoured block in mail text, without the cipher library: the armour
 // alphabet is the letters, digits, full stop and exclamation mark in any order.
 #include "codec/Extraction.h"
+#include "PlainArmourAlphabet.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-ArmourSet TestAlphabet()
-{
-    ArmourSet set{};
-    for (int c = 0; c < 256; ++c)
-        set[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                 || c == '.' || c == '!';
-    return set;
-}
 
 // Armour-like lines: each line length characters of the alphabet, each ended by CR LF.
 QByteArray ArmourLines(int lines, int length = 52)
@@ -30,7 +22,7 @@ QByteArray ArmourLines(int lines, int length = 52)
     return out;
 }
 
-QByteArray Find(QByteArray text) { return FindArmouredBlock(text, TestAlphabet()); }
+QByteArray Find(QByteArray text) { return FindArmouredBlock(text, PlainArmourAlphabet()); }
 
 QByteArray Trimmed(QByteArray s)
 {
@@ -122,7 +114,7 @@ TEST(FindArmouredBlock, OneWordGreetingDirectlyAboveIsTakenIntoTheBlock)
 TEST(FindArmouredBlock, TrimsTheTextInPlace)
 {
     QByteArray text = "\r\n  Hi\r\n\r\n" + ArmourLines(8) + "\r\n \t";
-    FindArmouredBlock(text, TestAlphabet());
+    FindArmouredBlock(text, PlainArmourAlphabet());
     EXPECT_EQ(text, "Hi\r\n\r\n" + Trimmed(ArmourLines(8)));
 }
 
@@ -167,7 +159,7 @@ TEST(FindArmouredBlock, HugeOrBinaryTextEndsWithAnAnswer)
         binary[i] = static_cast<char>((i * 2654435761u) >> 13);
     const QByteArray found = Find(binary);
     for (char c : found)
-        ASSERT_TRUE(TestAlphabet()[static_cast<unsigned char>(c)] || c == '\r' || c == '\n');
+        ASSERT_TRUE(PlainArmourAlphabet()[static_cast<unsigned char>(c)] || c == '\r' || c == '\n');
 }
 
 TEST(ClipboardTextToBytes, KeepsAsciiAndNeverMakesArmourFromOtherCharacters)

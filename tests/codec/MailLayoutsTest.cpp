@@ -2,6 +2,7 @@
 // cipher library (letters, digits, full stop and exclamation mark as the alphabet), then a
 // table of real reply and forward layouts decrypted through the library.
 #include "CodecFixture.h"
+#include "PlainArmourAlphabet.h"
 
 #include "codec/EncDecMsg.h"
 #include "codec/Extraction.h"
@@ -11,15 +12,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-ArmourSet PlainAlphabet()
-{
-    ArmourSet set{};
-    for (int c = 0; c < 256; ++c)
-        set[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                 || c == '.' || c == '!';
-    return set;
-}
 
 // Lines of the given lengths, CR LF after each, like the library's armour.
 QByteArray ArmourOfLengths(std::initializer_list<int> lengths)
@@ -55,7 +47,7 @@ QByteArray Bare(QByteArray armour)
 
 std::vector<QByteArray> Blocks(const QByteArray& text)
 {
-    return FindBlocksInMailLayouts(text, PlainAlphabet());
+    return FindBlocksInMailLayouts(text, PlainArmourAlphabet());
 }
 
 } // namespace
@@ -141,18 +133,8 @@ TEST(FindBlocksInMailLayouts, ManyLookAlikeBlocksAreTriedOnlySoOften)
 
 // Through the cipher library: messages laid out as the mail programs lay them out when
 // replying or forwarding, decrypted by the decrypt command's own routine.
-class MailLayoutsTest : public CodecTest {
+class MailLayoutsTest : public SendReceiveTest {
 protected:
-    PlainMessageWindow sender;
-    PlainMessageWindow receiver;
-
-    void SetUp() override
-    {
-        CodecTest::SetUp();
-        sender.keyEntry = TestEntry;
-        receiver.keyEntry = TestEntry;
-    }
-
     // The armour of a message of the given text, as the encrypt command makes it.
     QByteArray Armour(const QString& text)
     {
@@ -270,7 +252,7 @@ TEST_F(MailLayoutsTest, RepliesAndForwardsOfTheCommonMailProgramsDecrypt)
                          << layout.client << ", " << text.size() << " characters");
             const QByteArray mail = LaidOut(layout, armour);
             QByteArray scanned = mail;
-            EXPECT_EQ(FindArmouredBlock(scanned, PlainAlphabet()) == Bare(armour),
+            EXPECT_EQ(FindArmouredBlock(scanned, PlainArmourAlphabet()) == Bare(armour),
                       layout.plainScanFinds);
             ASSERT_TRUE(Receive(mail));
             EXPECT_TRUE(scripted->shown.empty());

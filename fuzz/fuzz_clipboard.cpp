@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // catalogue beside the program, as in velmora.
     const QString folder = *argc > 0 ? QFileInfo(QString::fromLocal8Bit((*argv)[0])).absolutePath()
                                      : QString();
-    fuzz::check(
-        LoadProgramTextFrom(QDir(folder).filePath(QStringLiteral("vmr_text.dat"))).isEmpty(),
-        "the catalogue beside the program loads");
+    fuzz::check(LoadProgramTextFrom(QDir(folder).filePath(QString::fromLatin1(CatalogueFileName)))
+                    .isEmpty(),
+                "the catalogue beside the program loads");
     return 0;
 }
 

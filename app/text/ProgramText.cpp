@@ -13,13 +13,6 @@
 #include <array>
 #include <cstdlib>
 
-#ifndef VMR_INSTALL_DATADIR
-#define VMR_INSTALL_DATADIR ""
-#endif
-#ifndef VMR_RELATIVE_DATADIR
-#define VMR_RELATIVE_DATADIR "share/velmora"
-#endif
-
 int16_t LanguageIndex = LanguageEnglish;
 
 namespace {

@@ -3,6 +3,8 @@
 // would show.
 #include "cli/CliCore.h"
 
+#include "cli/Terminal.h"
+
 #include "codec/EncDecMsg.h"
 #include "codec/Envelope.h"
 #include "codec/PlainMessageWindow.h"
@@ -30,6 +32,8 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+constexpr int NotRegularFileText = 485;
 
 // The strings one message passes through; one set serves the whole run.
 MessageBuffers Buffers;
@@ -156,10 +160,18 @@ CoreResult ReadKeyList(const QString& path, const QString& typedMasterKey,
     warning.clear();
     if (!FileExists(path))
         return {MissingKeyfileMessage(path)};
+    // Only a regular file: a pipe or a device at the keyfile's place would wait or never end.
     QByteArray content;
-    const QString readError = ReadKeyfileBytes(path, content);
+    bool notRegular = false;
+    const QString readError = ReadRegularFile(path, MaxKeyfileSize, content, notRegular);
+    if (notRegular)
+        return {GetText(NotRegularFileText).arg(path)};
     if (!readError.isEmpty())
         return {readError};
+    if (content.size() > MaxKeyfileSize) {
+        wipe(content);
+        return {GetText(411).arg(path).arg(MaxKeyfileSize / (1024 * 1024))};
+    }
     bool complete = false;
     const int32_t r = DecryptKeyList(Buffers.MessageWorkBuffer, content, typedMasterKey, entries,
                                      complete);

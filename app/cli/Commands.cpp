@@ -30,6 +30,10 @@ constexpr int AttachedNotSaved = 478;
 constexpr int AttachedSaved = 479;
 constexpr int CannotWrite = 472;
 constexpr int SameNameTwice = 467;
+constexpr int NotRegularFile = 485;
+constexpr int InputTooLarge = 486;
+constexpr int NoLineBreakWithin = 487;
+constexpr int StandardOutputUnwritable = 488;
 // Texts the window uses for the same things.
 constexpr int CannotReadFile = 179;
 constexpr int EnterMasterKey = 123;
@@ -47,6 +51,7 @@ int Fail(const QString& message)
 
 // The largest mail decrypt reads: far beyond any message, as the window's text box.
 constexpr qsizetype LargestMail = 64LL * 1024 * 1024;
+const QString LargestMailText = QStringLiteral("64 MiB");
 // Enough bytes for any UTF-8 text of one character more than a message can hold, so the
 // size check still sees a text that is too long.
 constexpr qsizetype LargestText = 4LL * (MaxMessageSize + 1);
@@ -75,6 +80,9 @@ QString MasterKey(const CliOptions& o, QString& key)
                                              CoreText(EnterMasterKey) + QStringLiteral(": "), key);
     if (read.noTerminal)
         return CoreText(NoTerminal);
+    if (read.tooLong)
+        return CoreText(MasterKeyUnreadable)
+            .arg(CoreText(NoLineBreakWithin).arg(FormatBytes(LongestKeyLine, false)));
     if (!read.error.isEmpty())
         return CoreText(MasterKeyUnreadable).arg(read.error);
     if (!IsAdmissibleKey(key))
@@ -104,7 +112,10 @@ QString KeyList(const CliOptions& o, const QString& keyfilePath, std::vector<Lis
 QString CorrespondentKey(const CliOptions& o, const QString& keyfilePath, QString& key)
 {
     if (!o.keyFile.isEmpty()) {
-        const QString error = ReadFirstLine(o.keyFile, key);
+        bool notRegular = false;
+        const QString error = ReadFirstLine(o.keyFile, key, notRegular);
+        if (notRegular)
+            return CoreText(NotRegularFile).arg(o.keyFile);
         if (!error.isEmpty())
             return CoreText(CannotReadFile) + u' ' + o.keyFile + QStringLiteral(": ") + error;
         if (!IsAdmissibleKey(key))
@@ -126,12 +137,38 @@ QString CorrespondentKey(const CliOptions& o, const QString& keyfilePath, QStrin
     return {};
 }
 
-// Writes the result to --out or standard output; the failure's message, else "".
-QString WriteResult(const CliOptions& o, OutputFiles& files, const QByteArray& bytes)
+// The message for a failed write to standard output, else "".
+QString WriteToStandardOutput(const QByteArray& bytes)
 {
+    const QString error = WriteStandardOutput(bytes);
+    return error.isEmpty() ? QString() : CoreText(StandardOutputUnwritable).arg(error);
+}
+
+// Puts the staged files in place and then writes bytes to standard output unless --out
+// took them; a failure of either leaves every file as it was. The message, else "".
+QString FinishOutputs(const CliOptions& o, OutputFiles& files, const QByteArray& bytes)
+{
+    if (const QString failure = files.commit(); !failure.isEmpty())
+        return failure;
     if (IsStandardStream(o.outPath))
-        return WriteStandardOutput(bytes);
-    return files.write(o.outPath, bytes);
+        if (const QString failure = WriteToStandardOutput(bytes); !failure.isEmpty()) {
+            files.undo();
+            return failure;
+        }
+    return {};
+}
+
+// The outputs of a message command: nothing it reads may be replaced by them.
+OutputFiles MessageOutputs(const CliOptions& o, const QString& keyfilePath)
+{
+    OutputFiles files(o.force);
+    files.protectStandardStreams();
+    files.protect(o.inPath);
+    files.protect(o.keyFile);
+    files.protect(keyfilePath);
+    for (const QString& attached : o.attachPaths)
+        files.protect(attached);
+    return files;
 }
 
 // The message when folder is not a folder received files can be saved in, else "".
@@ -149,10 +186,10 @@ QByteArray WithLf(const QByteArray& crlfLines)
     return lines.replace("\r\n", "\n");
 }
 
-// The received files' places in the folder, refused where one would be replaced or two
-// share a name; the failure's message, else "".
-QString PlanSaving(const ReceivedMessage& message, const QString& folder, const OutputFiles& files,
-                   QStringList& paths)
+// The received files written beside their places in the folder, refused where one would
+// be replaced without --force or two share a name; the failure's message, else "".
+QString StageReceivedFiles(const ReceivedMessage& message, const QString& folder,
+                           OutputFiles& files, QStringList& paths)
 {
     if (const QString missing = MissingFolder(folder); !missing.isEmpty())
         return missing;
@@ -160,8 +197,8 @@ QString PlanSaving(const ReceivedMessage& message, const QString& folder, const 
         const QString path = QDir(folder).filePath(file.name);
         if (paths.contains(path))
             return CoreText(SameNameTwice).arg(file.name);
-        if (const QString refused = files.refusal(path); !refused.isEmpty())
-            return refused;
+        if (const QString failure = files.stage(path, file.content); !failure.isEmpty())
+            return failure;
         paths << path;
     }
     return {};
@@ -171,7 +208,7 @@ QString PlanSaving(const ReceivedMessage& message, const QString& folder, const 
 
 int RunEncrypt(const CliOptions& o, const QString& keyfilePath)
 {
-    OutputFiles files(o.force);
+    OutputFiles files = MessageOutputs(o, keyfilePath);
     if (!IsStandardStream(o.outPath))
         if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
             return Fail(refused);
@@ -185,14 +222,20 @@ int RunEncrypt(const CliOptions& o, const QString& keyfilePath)
         failure = EncryptMessage(DecodeUserText(input), o.attachPaths, key, armour).message;
     wipe(key);
     wipe(input);
+    armour = WithLf(armour);
+    if (failure.isEmpty() && !IsStandardStream(o.outPath))
+        failure = files.stage(o.outPath, armour);
     if (failure.isEmpty())
-        failure = WriteResult(o, files, WithLf(armour));
-    return failure.isEmpty() ? 0 : Fail(failure);
+        failure = FinishOutputs(o, files, armour);
+    if (!failure.isEmpty())
+        return Fail(failure);
+    files.finish();
+    return 0;
 }
 
 int RunDecrypt(const CliOptions& o, const QString& keyfilePath)
 {
-    OutputFiles files(o.force);
+    OutputFiles files = MessageOutputs(o, keyfilePath);
     if (!IsStandardStream(o.outPath))
         if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
             return Fail(refused);
@@ -204,6 +247,8 @@ int RunDecrypt(const CliOptions& o, const QString& keyfilePath)
         return Fail(failure);
     QByteArray mail;
     QString failure = ReadInputOrExplain(o.inPath, LargestMail, mail);
+    if (failure.isEmpty() && mail.size() > LargestMail)
+        failure = CoreText(InputTooLarge).arg(LargestMailText);
     ReceivedMessage message;
     if (failure.isEmpty())
         failure = DecryptMessage(mail, key, message).message;
@@ -211,17 +256,19 @@ int RunDecrypt(const CliOptions& o, const QString& keyfilePath)
     if (!failure.isEmpty())
         return Fail(failure);
 
+    // Every file is written beside its place first; only when all were written, and the
+    // text too, are they put in place.
     QStringList paths;
+    const QByteArray text = message.text.toUtf8();
     if (!o.saveTo.isEmpty())
-        failure = PlanSaving(message, o.saveTo, files, paths);
-    for (int i = 0; failure.isEmpty() && i < int(paths.size()); ++i)
-        failure = files.write(paths[i], message.files[i].content);
+        failure = StageReceivedFiles(message, o.saveTo, files, paths);
+    if (failure.isEmpty() && !IsStandardStream(o.outPath))
+        failure = files.stage(o.outPath, text);
     if (failure.isEmpty())
-        failure = WriteResult(o, files, message.text.toUtf8());
-    if (!failure.isEmpty()) {
-        files.removeCreated();
+        failure = FinishOutputs(o, files, text);
+    if (!failure.isEmpty())
         return Fail(failure);
-    }
+    files.finish();
     for (int i = 0; i < int(message.files.size()); ++i) {
         const QString size = FormatBytes(message.files[i].content.size(), false);
         PrintToStderr(paths.isEmpty() ? CoreText(AttachedNotSaved).arg(message.files[i].name, size)
@@ -237,8 +284,8 @@ int RunKeys(const CliOptions& o, const QString& keyfilePath)
         return Fail(failure);
     const QString lines = KeyListLines(entries);
     WipeEntries(entries);
-    const QString error = WriteStandardOutput(lines.toUtf8());
-    return error.isEmpty() ? 0 : Fail(error);
+    const QString failure = WriteToStandardOutput(lines.toUtf8());
+    return failure.isEmpty() ? 0 : Fail(failure);
 }
 
 int RunSelfTest(const CliOptions& o)
@@ -250,7 +297,8 @@ int RunSelfTest(const CliOptions& o)
         const QString line = CoreText(RoundText) + QStringLiteral(" #") + QString::number(round)
                              + QStringLiteral(": ") + summary + QStringLiteral(": ")
                              + (result.ok() ? CoreText(RoundSucceeded) : result.message) + u'\n';
-        WriteStandardOutput(line.toUtf8());
+        if (const QString failure = WriteToStandardOutput(line.toUtf8()); !failure.isEmpty())
+            return Fail(failure);
         if (!result.ok())
             return Fail(result.message);
     }

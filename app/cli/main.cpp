@@ -17,6 +17,9 @@ constexpr int UsageError = 2;
 
 int main(int argc, char** argv)
 {
+    // Before anything opens a descriptor that could land on a closed 0, 1 or 2.
+    if (!SetUpStandardStreams())
+        return 1;
     ForbidCoreDumps();
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();

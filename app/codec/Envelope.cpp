@@ -100,7 +100,9 @@ QString SafeReceivedFileName(const QString& name)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             c = u'_';
     }
-    if (safe.isEmpty() || safe == u"." || safe == u"..")
+    // A hidden name would be saved out of sight (".bash_profile" into the home folder), and
+    // one beginning with "-" reads as an option to the next command that is given it.
+    if (safe.isEmpty() || safe.startsWith(u'.') || safe.startsWith(u'-'))
         return u'_' + safe;
     return safe;
 }

@@ -39,5 +39,5 @@ EnvelopeParts SplitEnvelope(const QByteArray& envelope);
 
 // A received file name made safe to show and to offer for saving: only the part after the
 // last "/" or "\", control characters shown as "_", and a name that would then be empty,
-// "." or ".." given a leading "_".
+// hidden (a leading ".") or read as an option (a leading "-") given a leading "_".
 QString SafeReceivedFileName(const QString& name);

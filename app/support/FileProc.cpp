@@ -99,7 +99,8 @@ QString WriteUserTextFile(const QString& text, const QString& path)
     lines.replace(u'\r', u'\n');
     if (!lines.isEmpty() && !lines.endsWith(u'\n'))
         lines += u'\n';
-    return writeFileAtomically(path, lines.toUtf8());
+    // A link at the chosen name is replaced, never written through.
+    return writeFileAtomically(path, lines.toUtf8(), NewFileMode::Default, AtLink::Replace);
 }
 
 QString WriteTextFile(const QString& text, const QString& path, bool plain, bool append)

@@ -224,8 +224,9 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         return;
     RememberFolder(FolderKind::SaveAttachment, chosen);
     // Written beside the target and renamed over it: a failed save leaves an existing
-    // file as it was.
-    LastSaveError = writeFileAtomically(chosen, buffers.AttachedFileData[index]);
+    // file as it was, and a link at the chosen name is replaced, never written through.
+    LastSaveError = writeFileAtomically(chosen, buffers.AttachedFileData[index],
+                                        NewFileMode::Default, AtLink::Replace);
     if (!LastSaveError.isEmpty()) {
         Warn(LastSaveError, GetText(13));
         return;

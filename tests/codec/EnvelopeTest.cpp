@@ -99,13 +99,17 @@ TEST(SplitEnvelope, ResultCodesAndWhatWasReadBeforeTheFailure)
     EXPECT_EQ(SplitEnvelope("2\tHia\t10\txyz").files[0].content, QByteArray("xyz"));
 }
 
-TEST(SafeReceivedFileName, CannotLeaveTheChosenFolderNorShowControlCharacters)
+TEST(SafeReceivedFileName, StaysInTheChosenFolderVisibleAndFreeOfControlCharacters)
 {
     struct Case {
         QString in, out;
     } cases[] = {
         {"report.pdf", "report.pdf"},
-        {"../../.bashrc", ".bashrc"},
+        {"../../.bashrc", "_.bashrc"},
+        {".bash_profile", "_.bash_profile"},
+        {"-rf", "_-rf"},
+        {"dir/--help", "_--help"},
+        {"a-b.c", "a-b.c"},
         {"..\\..\\evil.exe", "evil.exe"},
         {"/etc/passwd", "passwd"},
         {"a\\b/c", "c"},

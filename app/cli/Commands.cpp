@@ -95,6 +95,9 @@ QString KeyList(const CliOptions& o, const QString& keyfilePath, std::vector<Lis
 {
     if (!KeyfileExists(keyfilePath))
         return MissingKeyfileMessage(keyfilePath);
+    // Told before the master key is asked for; reading checks it again.
+    if (!IsRegularFile(keyfilePath))
+        return CoreText(NotRegularFile).arg(keyfilePath);
     QString master;
     QString failure = MasterKey(o, master);
     if (failure.isEmpty()) {

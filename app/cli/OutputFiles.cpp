@@ -56,7 +56,7 @@ void OutputFiles::protect(const QString& path)
 
 void OutputFiles::protectStandardStreams()
 {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             protected_.push_back(IdentityOf(st));
@@ -83,10 +83,15 @@ QString OutputFiles::refusal(const QString& path) const
         if (S_ISDIR(st.st_mode))
             return CoreText(CannotWriteText).arg(path, SystemErrorText(EISDIR));
         struct stat linked {};
-        const bool linkToNonFile = S_ISLNK(st.st_mode) && ::stat(name.constData(), &linked) == 0
-                                   && !S_ISREG(linked.st_mode);
-        if ((!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || linkToNonFile)
+        const bool link = S_ISLNK(st.st_mode) && ::stat(name.constData(), &linked) == 0;
+        if ((!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || (link && !S_ISREG(linked.st_mode)))
             return CoreText(NotRegularText).arg(path);
+        // Only the link would be replaced; still, a link to this run's own input or output
+        // (/dev/stdout, a link to the mail) is a mistake, never a place to save to.
+        if (link)
+            for (const FileIdentity& file : protected_)
+                if (file == IdentityOf(linked))
+                    return CoreText(ReadByThisRunText).arg(path);
         if (!force_)
             return CoreText(FileExistsText).arg(path);
     }

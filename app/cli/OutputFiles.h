@@ -17,8 +17,8 @@ public:
 
     // A file this run reads (its input, a key file, the keyfile): no output replaces it.
     void protect(const QString& path);
-    // Standard input and output when they are files: replacing one would lose the text
-    // written to it, or the input read from it.
+    // Standard input, output and error when they are files: replacing one would lose the
+    // text written to it, or the input read from it.
     void protectStandardStreams();
 
     // The message refusing to write path, or "" when it may be written.

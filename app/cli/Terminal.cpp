@@ -246,6 +246,12 @@ QString ReadRegularFile(const QString& path, qsizetype limit, QByteArray& bytes,
     return err ? SystemErrorText(err) : QString();
 }
 
+bool IsRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 QString WriteStandardOutput(const QByteArray& bytes)
 {
     const int err = WriteTo(STDOUT_FILENO, bytes);

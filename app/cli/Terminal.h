@@ -29,6 +29,9 @@ bool IsStandardStream(const QString& path);
 // Writes all of bytes to standard output; the system's description of a failure, else "".
 QString WriteStandardOutput(const QByteArray& bytes);
 
+// True when path leads to a regular file.
+bool IsRegularFile(const QString& path);
+
 // The first line of a regular file, without its line break.
 QString ReadFirstLine(const QString& path, QString& text, bool& notRegular);
 

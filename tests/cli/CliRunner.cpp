@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,13 +45,37 @@ CliRun RunCli(const CliCall& call)
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const QByteArray inName = QFile::encodeName(in), outName = QFile::encodeName(out),
-                     errName = QFile::encodeName(err), keyName = QFile::encodeName(key);
-    posix_spawn_file_actions_addopen(&files, 0, inName.constData(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, outName.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+                     errName = QFile::encodeName(err), keyName = QFile::encodeName(key),
+                     descriptor3 = QFile::encodeName(call.descriptor3);
+    int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
+    if (call.in == Stream::Pipe) {
+        // The input fits the pipe's buffer: written whole before the program starts.
+        EXPECT_EQ(::pipe(inPipe), 0);
+        EXPECT_EQ(::write(inPipe[1], call.input.constData(), size_t(call.input.size())),
+                  call.input.size());
+        ::close(inPipe[1]);
+        posix_spawn_file_actions_adddup2(&files, inPipe[0], 0);
+    } else if (call.in == Stream::Closed) {
+        posix_spawn_file_actions_addclose(&files, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&files, 0, inName.constData(), O_RDONLY, 0);
+    }
+    if (call.out == Stream::BrokenPipe) {
+        EXPECT_EQ(::pipe(outPipe), 0);
+        ::close(outPipe[0]);
+        posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
+    } else if (call.out == Stream::Closed) {
+        posix_spawn_file_actions_addclose(&files, 1);
+    } else {
+        posix_spawn_file_actions_addopen(
+            &files, 1, call.out == Stream::Full ? "/dev/full" : outName.constData(),
+            O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&files, 2, errName.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    if (call.masterKey)
+    if (!call.descriptor3.isEmpty())
+        posix_spawn_file_actions_addopen(&files, 3, descriptor3.constData(), O_RDONLY, 0);
+    else if (call.masterKey)
         posix_spawn_file_actions_addopen(&files, 3, keyName.constData(), O_RDONLY, 0);
     // A session of its own has no controlling terminal, so no prompt can wait for one.
     posix_spawnattr_t attributes;
@@ -86,11 +111,26 @@ CliRun RunCli(const CliCall& call)
                                     envp.data());
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
+    for (const int fd : {inPipe[0], outPipe[1]})
+        if (fd >= 0)
+            ::close(fd);
     EXPECT_EQ(spawned, 0) << std::strerror(spawned);
     if (spawned != 0)
         return run;
+    // A program that waits for ever on what it reads is stopped, so the test fails instead
+    // of hanging.
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    bool ended = false;
+    for (int waited = 0; waited < 60000 && !ended; waited += 10) {
+        const pid_t r = waitpid(pid, &wstatus, WNOHANG);
+        ended = r == pid || (r < 0 && errno != EINTR);
+        if (!ended)
+            ::usleep(10000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        ADD_FAILURE() << "velmora-cli did not end: " << call.args.join(' ').toStdString();
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     run.out = ReadBack(out);

@@ -9,9 +9,18 @@
 #include <optional>
 
 struct CliRun {
-    int status = -1; // exit status; -1 when the program did not exit normally
+    int status = -1; // exit status; -1 when the program did not exit normally (or in time)
     QByteArray out;  // standard output
     QString err;     // standard error, UTF-8
+};
+
+// Where a standard stream of the program goes.
+enum class Stream {
+    File,       // a file of the test's (standard input: holding input)
+    Pipe,       // standard input: input through a pipe, closed after it
+    Closed,     // not open at all
+    Full,       // /dev/full: every write fails, the disk is full
+    BrokenPipe, // a pipe whose reader has gone
 };
 
 struct CliCall {
@@ -19,6 +28,9 @@ struct CliCall {
     QByteArray input;                       // standard input
     std::optional<QByteArray> masterKey;    // on descriptor 3 when given
     std::map<QString, QString> environment; // added to or replacing the test's own
+    Stream in = Stream::File;
+    Stream out = Stream::File;
+    QString descriptor3; // a file or device opened on descriptor 3 instead of masterKey
 };
 
 CliRun RunCli(const CliCall& call);

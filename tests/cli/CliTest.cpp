@@ -1,7 +1,6 @@
 // velmora-cli as a user or a mail program runs it: a separate process reading standard
 // input and writing standard output, checked against the window's codec in this process.
-#include "CliRunner.h"
-#include "CodecFixture.h"
+#include "CliFixture.h"
 
 #include "codec/EncDecMsg.h"
 #include "keys/KeyRules.h"
@@ -19,7 +18,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString MasterKey = QStringLiteral("my master key of some length");
 
 // Every printable Windows-1252 character, with tabs and line breaks between them.
 QString EveryPrintableCharacter()
@@ -35,75 +33,7 @@ QString EveryPrintableCharacter()
     return fromCp1252(bytes) + QStringLiteral("\n\tlast line\n");
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QByteArray Lf(QByteArray bytes) { return bytes.replace("\r\n", "\n"); }
-
 } // namespace
-
-class CliTest : public CodecTest {
-protected:
-    PlainMessageWindow window;
-    QString keyFile; // holds the test entry's key as typed, as --key-file reads it
-    QString keyfile; // a key list under MasterKey
-    QString work;    // an empty folder for received files and outputs
-
-    void SetUp() override
-    {
-        CodecTest::SetUp();
-        window.keyEntry = TestEntry;
-        keyFile = MakeFile("key.txt", EntryKey(TestEntry).toUtf8() + "\n");
-        work = folder->filePath("work");
-        ASSERT_TRUE(QDir().mkpath(work));
-        keyfile = folder->filePath("vmr.dat");
-        QByteArray cipher;
-        const std::vector<ListEntry> entries = {
-            {TestEntry, 2461046},
-            {QStringLiteral("Bernd \u00ab2026-02-01\u00bb otherkeyotherkeyother"), 2461070},
-            {QStringLiteral("Bernhard \u00ab2026-03-01\u00bb thirdkeythirdkeythird"), 2461100},
-        };
-        ASSERT_GT(EncryptKeyList(buffers.MessageWorkBuffer, entries, MasterKey, cipher), 0);
-        QFile f(keyfile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cipher);
-    }
-
-    // Runs velmora-cli in English unless the test says otherwise; a master key goes to
-    // descriptor 3, as --master-key-fd 3 tells.
-    CliRun Run(QStringList args, const QByteArray& input = {},
-               std::optional<QByteArray> master = {}, std::map<QString, QString> env = {})
-    {
-        if (master)
-            args << "--master-key-fd"
-                 << "3";
-        env.try_emplace(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.try_emplace(QStringLiteral("LC_ALL"), QString());
-        env.try_emplace(QStringLiteral("LC_MESSAGES"), QString());
-        return RunCli({std::move(args), input, std::move(master), std::move(env)});
-    }
-
-    // The window's armour for its text and files (CR LF lines).
-    QByteArray WindowArmour()
-    {
-        EXPECT_TRUE(BuildAndEncryptMessage(window, buffers).ok());
-        return buffers.ArmouredText;
-    }
-
-    // A failed run: status 1, the message on standard error, nothing on standard output
-    // and nothing new in the work folder.
-    void ExpectFailure(const CliRun& run, const QString& message)
-    {
-        EXPECT_EQ(run.status, 1) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(message))
-            << run.err.toStdString() << "\nwanted: " << message.toStdString();
-        EXPECT_TRUE(run.out.isEmpty()) << run.out.left(200).toStdString();
-        EXPECT_TRUE(QDir(work).isEmpty());
-    }
-};
 
 TEST_F(CliTest, WindowMessagesWithZeroToThreeFilesDecryptInTheTerminal)
 {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,116 @@ TEST_F(AtomicFile, WritingThroughALinkReplacesTheLinkedFile)
     EXPECT_EQ(writeFileAtomically(path("link.dat"), "new"), QString());
     EXPECT_TRUE(QFileInfo(path("link.dat")).isSymLink());
     EXPECT_EQ(readAll(path("real.dat")), QByteArray("new"));
+}
+
+TEST_F(AtomicFile, ReplacingALinkNeverWritesWhereItPoints)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const struct {
+        const char* name;
+        QString pointsTo;
+        QString error; // empty: the link is replaced by the new file
+    } cases[] = {
+        {"link to a file", path("victim.dat"), {}},
+        {"link to nothing", path("missing.dat"), {}},
+        {"link to a folder", path("folder"), systemText(EISDIR)},
+        {"link to a device", "/dev/null", systemText(EINVAL)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePlain(path("victim.dat"), "victim");
+        QFile::remove(path("link.dat"));
+        ASSERT_TRUE(QFile::link(c.pointsTo, path("link.dat")));
+        EXPECT_EQ(
+            writeFileAtomically(path("link.dat"), "new", NewFileMode::Default, AtLink::Replace),
+            c.error);
+        EXPECT_EQ(readAll(path("victim.dat")), QByteArray("victim"));
+        EXPECT_EQ(QFileInfo(path("link.dat")).isSymLink(), !c.error.isEmpty());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(readAll(path("link.dat")), QByteArray("new"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(path("missing.dat")));
+    }
+}
+
+TEST_F(AtomicFile, NamesUpToTheFoldersLongestAreWritten)
+{
+    for (const int length : {249, 255}) {
+        SCOPED_TRACE(length);
+        const QString name = dir.filePath(QString(length, u'n'));
+        EXPECT_EQ(writeFileAtomically(name, "long"), QString());
+        EXPECT_EQ(readAll(name), QByteArray("long"));
+        QFile::remove(name);
+    }
+    EXPECT_EQ(writeFileAtomically(dir.filePath(QString(256, u'n')), "long"),
+              systemText(ENAMETOOLONG));
+    EXPECT_EQ(folderEntries(), QStringList());
+}
+
+TEST_F(AtomicFile, StagedFilesAppearOnlyWhenPutInPlaceAndCanBeTakenBack)
+{
+    writePlain(path("old.dat"), "old");
+    StagedFile replacing, created;
+    ASSERT_EQ(replacing.stage(path("old.dat"), "new", NewFileMode::Default, AtLink::Replace,
+                              Existing::Replace),
+              QString());
+    ASSERT_EQ(created.stage(path("new.dat"), "created", NewFileMode::Default, AtLink::Replace,
+                            Existing::Keep),
+              QString());
+    EXPECT_EQ(readAll(path("old.dat")), QByteArray("old"));
+    EXPECT_FALSE(QFileInfo::exists(path("new.dat")));
+
+    ASSERT_EQ(replacing.commit(), QString());
+    ASSERT_EQ(created.commit(), QString());
+    EXPECT_EQ(readAll(path("old.dat")), QByteArray("new"));
+    EXPECT_EQ(readAll(path("new.dat")), QByteArray("created"));
+    created.undo();
+    replacing.undo();
+    EXPECT_EQ(folderEntries(), QStringList{"old.dat"});
+    EXPECT_EQ(readAll(path("old.dat")), QByteArray("old"));
+
+    // Kept this time: the old file is let go, and nothing else stays.
+    ASSERT_EQ(replacing.stage(path("old.dat"), "new", NewFileMode::Default, AtLink::Replace,
+                              Existing::Replace),
+              QString());
+    ASSERT_EQ(replacing.commit(), QString());
+    replacing.finish();
+    EXPECT_EQ(folderEntries(), QStringList{"old.dat"});
+    EXPECT_EQ(readAll(path("old.dat")), QByteArray("new"));
+
+    // Staged and dropped: nothing of it stays.
+    {
+        StagedFile dropped;
+        ASSERT_EQ(dropped.stage(path("dropped.dat"), "x", NewFileMode::Default, AtLink::Replace,
+                                Existing::Keep),
+                  QString());
+    }
+    EXPECT_EQ(folderEntries(), QStringList{"old.dat"});
+}
+
+TEST_F(AtomicFile, ANewFileNeverReplacesOneThatAppearedMeanwhile)
+{
+    writePlain(path("there.dat"), "there");
+    StagedFile file;
+    EXPECT_EQ(
+        file.stage(path("there.dat"), "new", NewFileMode::Default, AtLink::Replace, Existing::Keep),
+        systemText(EEXIST));
+
+    // Two files staged for one free name, as a folder blind to case sees "A" and "a": the
+    // first takes it, the second is refused and leaves nothing behind.
+    StagedFile first, second;
+    ASSERT_EQ(first.stage(path("free.dat"), "first", NewFileMode::Default, AtLink::Replace,
+                          Existing::Replace),
+              QString());
+    ASSERT_EQ(second.stage(path("free.dat"), "second", NewFileMode::Default, AtLink::Replace,
+                           Existing::Replace),
+              QString());
+    EXPECT_EQ(first.commit(), QString());
+    EXPECT_EQ(second.commit(), systemText(EEXIST));
+    first.finish();
+    EXPECT_EQ(readAll(path("free.dat")), QByteArray("first"));
+    EXPECT_EQ(readAll(path("there.dat")), QByteArray("there"));
+    EXPECT_EQ(folderEntries(), (QStringList{"free.dat", "there.dat"}));
 }
 
 // Injected failures of the low-level calls, as a full disk or a failing device gives them.

@@ -74,12 +74,15 @@ Options:
   --in FILE            Read from FILE instead of standard input.
   --out FILE           Write to FILE instead of standard output.
   --save-to DIR        Save the received files in the folder DIR.
-  --force              Replace files that exist already.
+  --force              Replace files that exist already (a link itself, never
+                       what it points to); never a file the command reads.
   --rounds N           Self-test rounds (1 to 100000, default 10).
   --help               Show this text.
   --version            Show the version.
 
 The master key is never taken from the command line or the environment.
+
+Files are written all or none: on a failure no file is created or replaced.
 
 Exit status: 0 success, 1 failure (the message is on standard error), 2 usage
 error.

@@ -161,17 +161,15 @@ QString FinishOutputs(const CliOptions& o, OutputFiles& files, const QByteArray&
     return {};
 }
 
-// The outputs of a message command: nothing it reads may be replaced by them.
-OutputFiles MessageOutputs(const CliOptions& o, const QString& keyfilePath)
+// What a message command reads, so that none of its outputs replaces it.
+void ProtectInputs(const CliOptions& o, const QString& keyfilePath, OutputFiles& files)
 {
-    OutputFiles files(o.force);
     files.protectStandardStreams();
     files.protect(o.inPath);
     files.protect(o.keyFile);
     files.protect(keyfilePath);
     for (const QString& attached : o.attachPaths)
         files.protect(attached);
-    return files;
 }
 
 // The message when folder is not a folder received files can be saved in, else "".
@@ -211,7 +209,8 @@ QString StageReceivedFiles(const ReceivedMessage& message, const QString& folder
 
 int RunEncrypt(const CliOptions& o, const QString& keyfilePath)
 {
-    OutputFiles files = MessageOutputs(o, keyfilePath);
+    OutputFiles files(o.force);
+    ProtectInputs(o, keyfilePath, files);
     if (!IsStandardStream(o.outPath))
         if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
             return Fail(refused);
@@ -238,7 +237,8 @@ int RunEncrypt(const CliOptions& o, const QString& keyfilePath)
 
 int RunDecrypt(const CliOptions& o, const QString& keyfilePath)
 {
-    OutputFiles files = MessageOutputs(o, keyfilePath);
+    OutputFiles files(o.force);
+    ProtectInputs(o, keyfilePath, files);
     if (!IsStandardStream(o.outPath))
         if (const QString refused = files.refusal(o.outPath); !refused.isEmpty())
             return Fail(refused);

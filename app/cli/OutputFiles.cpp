@@ -28,6 +28,31 @@ FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st_ino}; 
 
 } // namespace
 
+OutputFiles::~OutputFiles()
+{
+    staged_.clear(); // staged copies not put in place are removed
+    releaseSignals();
+}
+
+void OutputFiles::holdSignals()
+{
+    if (signalsBefore_)
+        return;
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2})
+        sigaddset(&ending, sig);
+    if (sigprocmask(SIG_BLOCK, &ending, &before) == 0)
+        signalsBefore_ = before;
+}
+
+void OutputFiles::releaseSignals()
+{
+    if (signalsBefore_)
+        sigprocmask(SIG_SETMASK, &*signalsBefore_, nullptr);
+    signalsBefore_.reset();
+}
+
 bool OutputFiles::placeOf(const QString& path, Place& place)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -110,6 +135,7 @@ QString OutputFiles::stage(const QString& path, const QByteArray& data)
 {
     if (const QString refused = refusal(path); !refused.isEmpty())
         return refused;
+    holdSignals();
     StagedFile file;
     const QString error = file.stage(path, data, NewFileMode::Default, AtLink::Replace,
                                      force_ ? Existing::Replace : Existing::Keep);
@@ -156,6 +182,7 @@ void OutputFiles::undo()
     staged_.clear();
     stagedPlaces_.clear();
     stagedPaths_.clear();
+    releaseSignals();
 }
 
 void OutputFiles::finish()
@@ -165,4 +192,5 @@ void OutputFiles::finish()
     staged_.clear();
     stagedPlaces_.clear();
     stagedPaths_.clear();
+    releaseSignals();
 }

@@ -9,11 +9,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <csignal>
+#include <optional>
 #include <vector>
 
 class OutputFiles {
 public:
     explicit OutputFiles(bool force) : force_(force) {}
+    ~OutputFiles();
+    OutputFiles(const OutputFiles&) = delete;
+    OutputFiles& operator=(const OutputFiles&) = delete;
 
     // A file this run reads (its input, a key file, the keyfile): no output replaces it.
     void protect(const QString& path);
@@ -48,7 +53,13 @@ private:
     static bool placeOf(const QString& path, Place& place);
     bool isProtected(const Place& place) const;
 
+    // From the first staged file until all are in place or taken back, a signal that
+    // ends the program waits, so it never leaves a staged copy or half a run behind.
+    void holdSignals();
+    void releaseSignals();
+
     bool force_;
+    std::optional<sigset_t> signalsBefore_;
     std::vector<FileIdentity> protected_;
     std::vector<Place> protectedPlaces_;
     std::vector<Place> stagedPlaces_;

@@ -207,7 +207,9 @@ bool SetUpStandardStreams()
             return false;
         }
     }
+    // A write past the file size limit fails with EFBIG instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return true;
 }
 

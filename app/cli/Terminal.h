@@ -7,8 +7,8 @@
 
 // Puts /dev/null on whichever of standard input, output and error is closed, so that no
 // file the program opens later takes their place and receives what is meant for them;
-// and lets a closed pipe show as a failed write instead of ending the program. Called
-// first thing. False when /dev/null cannot be opened.
+// and lets a closed pipe or a file size limit show as a failed write instead of ending
+// the program. Called first thing. False when /dev/null cannot be opened.
 bool SetUpStandardStreams();
 
 // Reads the whole input: the file at path, or standard input for "" and "-". At most

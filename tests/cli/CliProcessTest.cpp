@@ -7,8 +7,10 @@
 #include "text/ProgramText.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +62,47 @@ TEST_F(CliProcess, AFailingStandardOutputFailsTheCommand)
                 << run.err.toStdString();
         }
     }
+}
+
+// True once the process has sig waiting, held back, or has ended.
+static bool SignalHeldOrEnded(pid_t pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:") && line.contains("zombie"))
+            return true;
+        if (line.startsWith("ShdPnd:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    }
+    return true;
+}
+
+TEST_F(CliProcess, ASignalWhileFilesArePutInPlaceWaitsUntilTheyAreTakenBack)
+{
+    // A text larger than a pipe holds: the program waits in writing it, its files in place.
+    window.shownText = QString(100000, QChar(0xE9));
+    window.files[0] = MakeFile("a.txt", "new a");
+    const QString dl = work + "/dl";
+    QDir().mkpath(dl);
+    WriteFile(dl + "/a.txt", "old a");
+    CliCall call;
+    call.args = {"decrypt", "--key-file", keyFile, "--save-to", dl, "--force"};
+    call.input = WindowArmour();
+    call.out = Stream::Pipe;
+    call.whileRunning = [&](pid_t pid, int) {
+        for (int i = 0; i < 3000 && ReadFile(dl + "/a.txt") != "new a"; ++i)
+            ::usleep(10000);
+        ASSERT_EQ(ReadFile(dl + "/a.txt"), "new a");
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 3000 && !SignalHeldOrEnded(pid, SIGTERM); ++i)
+            ::usleep(10000);
+        // The reader goes now: the text cannot be written, and the run fails.
+    };
+    const CliRun run = Run(call);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(FolderContents(dl), (Contents{{"a.txt", "old a"}}));
 }
 
 TEST_F(CliProcess, TheMasterKeyIsOneBoundedLineAndWhatFollowsIsTheInput)

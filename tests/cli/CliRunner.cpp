@@ -50,7 +50,7 @@ CliRun RunCli(const CliCall& call)
     int inPipe[2] = {-1, -1}, outPipe[2] = {-1, -1};
     if (call.in == Stream::Pipe) {
         // The input fits the pipe's buffer: written whole before the program starts.
-        EXPECT_EQ(::pipe(inPipe), 0);
+        EXPECT_EQ(::pipe2(inPipe, O_CLOEXEC), 0);
         EXPECT_EQ(::write(inPipe[1], call.input.constData(), size_t(call.input.size())),
                   call.input.size());
         ::close(inPipe[1]);
@@ -60,9 +60,12 @@ CliRun RunCli(const CliCall& call)
     } else {
         posix_spawn_file_actions_addopen(&files, 0, inName.constData(), O_RDONLY, 0);
     }
-    if (call.out == Stream::BrokenPipe) {
-        EXPECT_EQ(::pipe(outPipe), 0);
-        ::close(outPipe[0]);
+    if (call.out == Stream::BrokenPipe || call.out == Stream::Pipe) {
+        EXPECT_EQ(::pipe2(outPipe, O_CLOEXEC), 0);
+        if (call.out == Stream::BrokenPipe) {
+            ::close(outPipe[0]);
+            outPipe[0] = -1;
+        }
         posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
     } else if (call.out == Stream::Closed) {
         posix_spawn_file_actions_addclose(&files, 1);
@@ -115,6 +118,10 @@ CliRun RunCli(const CliCall& call)
         if (fd >= 0)
             ::close(fd);
     EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+    if (spawned == 0 && call.whileRunning)
+        call.whileRunning(pid, outPipe[0]);
+    if (outPipe[0] >= 0)
+        ::close(outPipe[0]);
     if (spawned != 0)
         return run;
     // A program that waits for ever on what it reads is stopped, so the test fails instead

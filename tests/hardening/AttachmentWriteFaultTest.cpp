@@ -1,6 +1,6 @@
 // Saving a received file over an existing one while the device fails part-way: the file
 // before stays byte for byte, the user sees the writer's error, the slot is not marked
-// saved, and saving again works.
+// saved, and saving again works. Saving over a link replaces the link alone.
 #include "CodecFixture.h"
 #include "FaultInjection.h"
 
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,27 +27,32 @@ QByteArray contentOf(const QString& path)
 
 } // namespace
 
-using AttachmentWriteFaults = CodecTest;
+class AttachmentWriteFaults : public CodecTest {
+protected:
+    // A message with an attached file, sent and received through the window.
+    void ReceiveAttachedFile(frmMain& w, const QByteArray& content)
+    {
+        w.cboKeys->addItem(TestEntry);
+        w.cboKeys->setCurrentIndex(0);
+        w.optEncrypt->setChecked(true);
+        w.optEncrypt_Click();
+        w.txbText->setPlainText("the report is attached");
+        scripted->fileNames.push_back(MakeFile("report.bin", content));
+        w.cmdAppendSaveFile[0]->click();
+        w.cmdEncryptMessage->click();
+        w.optDecrypt->setChecked(true);
+        w.cmdDecryptMessage->click();
+        ASSERT_EQ(w.txbFile[0]->text(), "report.bin");
+    }
+};
 
 TEST_F(AttachmentWriteFaults, TheOldFileStaysAndTheFailureIsShown)
 {
     frmMain w;
-    w.cboKeys->addItem(TestEntry);
-    w.cboKeys->setCurrentIndex(0);
-    w.optEncrypt->setChecked(true);
-    w.optEncrypt_Click();
-
-    // A message with an attached file, sent and received through the window.
     QByteArray content(20000, '\0');
     for (qsizetype i = 0; i < content.size(); ++i)
         content[i] = char(i * 37 + i / 251);
-    w.txbText->setPlainText("the report is attached");
-    scripted->fileNames.push_back(MakeFile("report.bin", content));
-    w.cmdAppendSaveFile[0]->click();
-    w.cmdEncryptMessage->click();
-    w.optDecrypt->setChecked(true);
-    w.cmdDecryptMessage->click();
-    ASSERT_EQ(w.txbFile[0]->text(), "report.bin");
+    ReceiveAttachedFile(w, content);
 
     const QString out = folder->filePath("out");
     QDir().mkpath(out);
@@ -84,4 +90,20 @@ TEST_F(AttachmentWriteFaults, TheOldFileStaysAndTheFailureIsShown)
     EXPECT_EQ(contentOf(target), content);
     EXPECT_EQ(w.txbFile[0]->text(), target);
     EXPECT_FALSE(w.lblSaved[0]->isHidden());
+}
+
+TEST_F(AttachmentWriteFaults, SavingOverALinkReplacesTheLinkNotWhatItPointsTo)
+{
+    frmMain w;
+    ReceiveAttachedFile(w, "the received report");
+    const QString victim = MakeFile("victim.txt", "the victim's own bytes");
+    const QString link = folder->filePath("report.bin.lnk");
+    ASSERT_TRUE(QFile::link(victim, link));
+    scripted->shown.clear();
+    scripted->fileNames.push_back(link);
+    w.cmdAppendSaveFile[0]->click();
+    EXPECT_TRUE(scripted->shown.empty());
+    EXPECT_EQ(contentOf(victim), "the victim's own bytes");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(link), "the received report");
 }

@@ -11,5 +11,7 @@ struct AtomicFileFaults {
     int (*rename)(const char* from, const char* to) = nullptr;
 };
 
-// nullptr members fall back to the system's calls; pass {} to restore them all.
+// nullptr members fall back to the system's calls; pass {} to restore them all. A rename
+// fault is asked before every rename that puts a file in place: a result of 0 lets the
+// system's rename go on, so a fault can let some renames through and fail a later one.
 void setAtomicFileFaults(const AtomicFileFaults& faults);

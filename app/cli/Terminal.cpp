@@ -103,8 +103,8 @@ int ReadKeyLine(int fd, QByteArray& line, QByteArray& after, bool& tooLong)
 
 bool SameOpenStream(int fd, int other)
 {
-    struct stat a {
-    }, b{};
+    struct stat a {};
+    struct stat b {};
     return fd == other
            || (::fstat(fd, &a) == 0 && ::fstat(other, &b) == 0 && a.st_dev == b.st_dev
                && a.st_ino == b.st_ino);

@@ -347,7 +347,7 @@ TEST_F(EncDecMsgTest, IncompleteOrHostileEnvelopesAreRefusedWithTheirCode)
         {"Hi there, no tab", false, -1, false, "", ""},
         {"-5\tHi\t", false, -1, false, "", ""},
         {"x\tHi\t", false, -1, false, "", ""},
-        {"2\tHi../../.bashrc\t-1\tabc\t", false, 2, true, "Hi", ".bashrc"},
+        {"2\tHi../../.bashrc\t-1\tabc\t", false, 2, true, "Hi", "_.bashrc"},
         {"2\tHi..\\..\\evil.exe\t3\tabc\t", true, 0, true, "Hi", "evil.exe"},
         {QByteArray("2\tHib\x01\x07.txt\t1\tz\t"), true, 0, true, "Hi", "b__.txt"},
         {"2\tHia\t99999999999\tabc", false, 2, true, "Hi", "a"},

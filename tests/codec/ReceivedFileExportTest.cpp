@@ -41,7 +41,7 @@ TEST(ReceivedFileExport, WritesEachSlotsFileUnderItsSafeNameInAPrivateFolder)
             QString written;
         } cases[] = {
             {1, "/home/ben/saved/report.pdf", "report.pdf"},
-            {2, "..\\..\\.bashrc", ".bashrc"},
+            {2, "..\\..\\.bashrc", "_.bashrc"},
             {1, "..", "_.."},
         };
         for (const auto& c : cases) {

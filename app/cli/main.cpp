@@ -25,10 +25,14 @@ int main(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const CliOptions options = ParseCliOptions(arguments);
-    if (options.command == CliCommand::Help)
-        return WriteStandardOutput(HelpText().toUtf8()).isEmpty() ? 0 : 1;
-    if (options.command == CliCommand::Version)
-        return WriteStandardOutput(VersionText().toUtf8()).isEmpty() ? 0 : 1;
+    if (options.command == CliCommand::Help || options.command == CliCommand::Version) {
+        // Before the catalogue is loaded: a failed write is told in the system's words.
+        const QString failure = WriteStandardOutput(
+            (options.command == CliCommand::Help ? HelpText() : VersionText()).toUtf8());
+        if (!failure.isEmpty())
+            PrintToStderr(failure);
+        return failure.isEmpty() ? 0 : 1;
+    }
 
     int16_t language = LanguageFromEnvironment();
     if (const CoreResult started = StartCore(language); !started.ok()) {

@@ -42,12 +42,15 @@ TEST_F(CliProcess, ClosedStandardStreamsTakeNoFileTheRunOpens)
 
 TEST_F(CliProcess, AFailingStandardOutputFailsTheCommand)
 {
+    // Help and version come before the catalogue: their failure is in the system's words.
     const QStringList commands[] = {
         {"selftest", "--rounds", "1"},
         {"keys", "--keyfile", keyfile, "--master-key-fd", "3"},
         {"encrypt", "--key-file", keyFile},
+        {"--help"},
     };
     for (const QStringList& args : commands) {
+        const QString worded = args[0] == u"--help" ? QStringLiteral("%1") : GetText(488);
         for (const auto& [out, err] :
              {std::pair{Stream::Full, ENOSPC}, {Stream::BrokenPipe, EPIPE}}) {
             SCOPED_TRACE(args.join(' ').toStdString() + " " + std::strerror(err));
@@ -58,8 +61,7 @@ TEST_F(CliProcess, AFailingStandardOutputFailsTheCommand)
             call.out = out;
             const CliRun run = Run(call);
             EXPECT_EQ(run.status, 1) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(GetText(488).arg(SystemText(err))))
-                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(worded.arg(SystemText(err)))) << run.err.toStdString();
         }
     }
 }

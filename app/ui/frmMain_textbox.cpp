@@ -109,9 +109,10 @@ void frmMain::UpdateTextboxLabel()
 
 void frmMain::UpdateClipboardLabel()
 {
+    ClipboardCopy.clear(); // a large clipboard text is held once, not twice, while it is read
     ClipboardCopy = desktop().clipboardText();
     // Line breaks count as CR LF, as in the text box's label and in a message.
-    const qsizetype n = WithCrLf(ClipboardCopy).size();
+    const qsizetype n = LengthWithCrLf(ClipboardCopy);
     if (n == 0)
         lblClipboard->setText(GetText(213));
     else if (n == 1)

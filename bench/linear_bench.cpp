@@ -124,7 +124,6 @@ struct Receiver {
         Vmr::alb();
         window.keyEntry = QStringLiteral(
             "Anna \u00ab2026-01-05\u00bb Correct horse battery staple");
-        window.test.blnTest = true;
     }
 };
 

@@ -61,18 +61,16 @@ void ForEachCharacter(const QString& text, Plain plain, LineBreak lineBreak)
     }
 }
 
-QString WithLineBreak(const QString& text, QStringView lineBreak)
-{
-    QString out;
-    out.reserve(lineBreak.size() > 1 ? LengthWithCrLf(text) : text.size());
-    ForEachCharacter(
-        text, [&](QChar c) { out.append(c); }, [&] { out.append(lineBreak); });
-    return out;
-}
-
 } // namespace
 
-QString WithCrLf(const QString& text) { return WithLineBreak(text, u"\r\n"); }
+QString WithCrLf(const QString& text)
+{
+    QString out;
+    out.reserve(LengthWithCrLf(text));
+    ForEachCharacter(
+        text, [&](QChar c) { out.append(c); }, [&] { out.append(u"\r\n"); });
+    return out;
+}
 
 qsizetype LengthWithCrLf(const QString& text)
 {
@@ -82,4 +80,22 @@ qsizetype LengthWithCrLf(const QString& text)
     return n;
 }
 
-QString WithoutCr(const QString& text) { return WithLineBreak(text, u"\n"); }
+QString WithoutCr(QString text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    // Never longer than the text: compacted in place, so a large text is held once.
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* const end = in + text.size();
+    while (in < end) {
+        if (*in == u'\r') {
+            *out++ = u'\n';
+            in += (in + 1 < end && in[1] == u'\n') ? 2 : 1;
+        } else {
+            *out++ = *in++;
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
+}

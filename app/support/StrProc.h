@@ -19,4 +19,4 @@ QString WithCrLf(const QString& text);
 // The length of WithCrLf(text), counted without building it.
 qsizetype LengthWithCrLf(const QString& text);
 // The text with every line break as LF, as a text box shows it.
-QString WithoutCr(const QString& text);
+QString WithoutCr(QString text);

@@ -8,6 +8,6 @@ class QPlainTextEdit;
 // The box's text with CR LF line ends.
 QString TextboxText(const QPlainTextEdit* box);
 // Puts a text with CR LF, LF or CR line ends into the box.
-void SetTextboxText(QPlainTextEdit* box, const QString& text);
+void SetTextboxText(QPlainTextEdit* box, QString text);
 // Number of characters of TextboxText, without building it.
 qsizetype TextboxLength(const QPlainTextEdit* box);

@@ -60,12 +60,12 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             return;
         }
         QString error;
-        const QString text = ReadTextFile(path, &error);
+        QString text = ReadTextFile(path, &error);
         if (!error.isEmpty()) {
             ShowErrorMessage(0, error, GetText(46));
             return;
         }
-        SetTextboxText(txbText, text);
+        SetTextboxText(txbText, std::move(text));
         return;
     }
 

@@ -92,5 +92,6 @@ TEST(StrProc, EveryLineBreakBecomesOneCrLfOrOneLf)
         EXPECT_EQ(WithCrLf(text), QString::fromUtf16(c.crLf));
         EXPECT_EQ(LengthWithCrLf(text), QString::fromUtf16(c.crLf).size());
         EXPECT_EQ(WithoutCr(text), QString::fromUtf16(c.lf));
+        EXPECT_EQ(text, QString::fromUtf16(c.text)); // a shared text is never changed in place
     }
 }

@@ -150,8 +150,8 @@ TEST(FindBlocksInMailLayouts, AQuotedBlockAtTheVeryEndOfMegabytesIsFound)
 
 TEST(FindBlocksInMailLayouts, AStretchLongerThanAnyMessageIsLeftOut)
 {
-    // The largest message is armoured in about 137,000 characters; 4,000 lines of 48 are
-    // 192,000, 5,000 lines 240,000: more than the unarmouring takes.
+    // The unarmouring takes at most 204,800 armour characters: 4,000 lines of 48 are
+    // 192,000, 5,000 lines 240,000.
     const QByteArray line = ArmourOfLengths({48});
     const QByteArray last = ArmourOfLengths({28});
     const std::vector<QByteArray> longest = Blocks(Laid(line.repeated(4000) + last, "> "));

@@ -245,7 +245,12 @@ void frmMain::cmdClearFile_Click(int index)
 void frmMain::cmdCopyFromClipboard_Click()
 {
     try {
-        txbText->setPlainText(desktop().clipboardText());
+        const QString text = desktop().clipboardText();
+        // Refused as the box itself would refuse it, before the window stalls on it.
+        if (text.size() > LargestTextboxText)
+            ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
+        else
+            txbText->setPlainText(text);
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }

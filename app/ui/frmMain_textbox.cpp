@@ -23,10 +23,6 @@ namespace {
 // Error number of "out of memory", the case in which the caller's own text is shown.
 constexpr int OutOfMemory = 7;
 
-// Text files larger than this do not go into the text box (it would run out of memory
-// long before the text could be sent: a message holds at most 100 KB).
-constexpr qint64 LargestLoadableFile = 64LL * 1024 * 1024;
-
 } // namespace
 
 void frmMain::cmdClearTextbox_Click()
@@ -49,7 +45,7 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             return;
         RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
-        if (info.exists() && info.size() > LargestLoadableFile) {
+        if (info.exists() && info.size() > LargestTextboxText) {
             ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)),
                              GetText(46));
             return;

@@ -489,6 +489,14 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     emit w->lblClipboard->clicked();
     EXPECT_EQ(w->lblClipboard->text(), GetText(213));
 
+    // More than the text box takes is refused, and the box keeps its text.
+    scripted->clipboard = QStringLiteral("line\n").repeated(LargestTextboxText / 5 + 1);
+    w->cmdCopyFromClipboard->click();
+    ExpectOnly(QStringLiteral("The clipboard text is too large for the text box."),
+               MsgIcon::Exclamation, QStringLiteral("Error"));
+    EXPECT_EQ(w->txbText->toPlainText(), "pasted\ttext");
+    scripted->clipboard.clear();
+
     emit w->lblTextbox->clicked();
     ASSERT_EQ(scripted->modalShown.size(), 1u);
     EXPECT_EQ(scripted->modalShown[0], "frmTest");

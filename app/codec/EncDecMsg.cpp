@@ -355,7 +355,7 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
     if (!BuildArmourSet(armour))
         return NoArmourAlphabet();
     // The text as it came, for both searches; both read it in place, so a large text is
-    // held once. It is trimmed only where the plain scan's attempt leaves it.
+    // held once. Where neither finds a message, it is kept trimmed, as the scan saw it.
     QByteArray received = std::exchange(buffers.ArmouredText, {});
     const QByteArray block = ScanForArmouredBlock(received, armour);
     std::optional<DecryptFailure> failure;

@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -321,6 +322,9 @@ MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buf
         return Failed(Warning(GetText(213), 51));
     if (received.size() < MinArmouredLength)
         return Failed(Warning(GetText(88), 51));
+    if (received.size() > LargestClipboardText)
+        return Failed(Warning(
+            GetText(441).arg(FormatCount(received.size()), FormatCount(LargestClipboardText)), 51));
     buffers.ArmouredText = ClipboardTextToBytes(received);
     return DecryptArmouredText(window, buffers);
 }
@@ -350,8 +354,10 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
     ArmourSet armour{};
     if (!BuildArmourSet(armour))
         return NoArmourAlphabet();
-    const QByteArray received = buffers.ArmouredText; // as it came, for the second search
-    const QByteArray block = FindArmouredBlock(buffers.ArmouredText, armour);
+    // The text as it came, for both searches; both read it in place, so a large text is
+    // held once. Where neither finds a message, it is kept trimmed, as the scan saw it.
+    QByteArray received = std::exchange(buffers.ArmouredText, {});
+    const QByteArray block = ScanForArmouredBlock(received, armour);
     std::optional<DecryptFailure> failure;
     if (block.isEmpty()) {
         failure = DecryptFailure{152, 152, 51};
@@ -373,6 +379,10 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
         }
         if (failure)
             buffers.ArmouredText = keptArmoured; // what the plain scan's attempt left
+    }
+    if (failure && block.isEmpty()) {
+        TrimControlChars(received); // the plain scan's text, trimmed
+        buffers.ArmouredText = std::move(received);
     }
     if (failure) {
         test.strTestErrMsg = GetText(failure->stored);

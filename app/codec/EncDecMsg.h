@@ -52,8 +52,13 @@ QString NonCp1252Message(const QString& text, int index);
 // Windows-1252. Empty when the name can be sent.
 QString FileNameRefusal(const QString& name);
 
-// The decrypt command on the clipboard's text: refuses an empty or too short one, else
-// finds the armoured block in it, unarmours, decrypts and splits it into the window.
+// The longest clipboard text the decrypt command searches, in characters: far beyond any
+// mail, as velmora-cli's limit on what it reads.
+inline constexpr qsizetype LargestClipboardText = 64LL * 1024 * 1024;
+
+// The decrypt command on the clipboard's text: refuses an empty, too short or too long
+// one, else finds the armoured block in it, unarmours, decrypts and splits it into the
+// window.
 MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,
                                       const QString& received);
 

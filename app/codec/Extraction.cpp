@@ -1,81 +1,165 @@
 #include "codec/Extraction.h"
 
-void TrimControlChars(QByteArray& s)
+namespace {
+
+bool IsControlChar(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+QByteArrayView TrimmedOfControlChars(QByteArrayView s)
 {
     qsizetype first = 0;
     qsizetype last = s.size();
-    while (first < last && static_cast<unsigned char>(s[first]) <= 32)
+    while (first < last && IsControlChar(s[first]))
         ++first;
-    while (last > first && static_cast<unsigned char>(s[last - 1]) <= 32)
+    while (last > first && IsControlChar(s[last - 1]))
         --last;
-    if (first > 0 || last < s.size())
-        s = s.mid(first, last - first);
+    return s.sliced(first, last - first);
 }
 
-namespace {
-
-// One normalising pass: existing CR LF pairs are parked as codes 14, 15 while the lone
-// break is widened, then every 14, 15 pair becomes CR LF.
-QByteArray WidenLoneBreak(const QByteArray& s, char lone)
+// The length of the line break at pos (CR LF, LF, CR or a pair of codes 14, 15), 0 when
+// none starts there. Which breaks count depends on the caller: a lone LF or a lone CR
+// may be left as it is.
+qsizetype BreakLength(QByteArrayView s, qsizetype pos, bool loneLf, bool loneCr)
 {
-    QByteArray out = s;
-    out.replace("\r\n", "\x0e\x0f");
-    out.replace(QByteArray(1, lone), "\r\n");
-    out.replace("\x0e\x0f", "\r\n");
+    const bool pair = pos + 1 < s.size();
+    switch (s[pos]) {
+    case '\r':
+        if (pair && s[pos + 1] == '\n')
+            return 2;
+        return loneCr ? 1 : 0;
+    case '\n': return loneLf ? 1 : 0;
+    case '\x0e': return pair && s[pos + 1] == '\x0f' ? 2 : 0;
+    default: return 0;
+    }
+}
+
+// Reads a text as if every line break in it were CR LF, one character at a time and
+// without a converted copy, so a text of any size and shape costs one pass and no memory.
+class CrLfReader {
+public:
+    explicit CrLfReader(QByteArrayView text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const
+    {
+        if (breakLength() == 0)
+            return text_[pos_];
+        return lfNext_ ? '\n' : '\r';
+    }
+    void advance()
+    {
+        const qsizetype length = breakLength();
+        if (length == 0) {
+            ++pos_;
+        } else if (!lfNext_) {
+            lfNext_ = true;
+        } else {
+            lfNext_ = false;
+            pos_ += length;
+        }
+        ++read_;
+    }
+    // Characters read so far, every line break counted as two.
+    qsizetype read() const { return read_; }
+
+private:
+    qsizetype breakLength() const { return BreakLength(text_, pos_, true, true); }
+
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
+    qsizetype read_ = 0;
+    bool lfNext_ = false; // the CR of a break has been read, its LF not yet
+};
+
+QByteArray WidenBreaks(const QByteArray& s, bool loneLf, bool loneCr)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    qsizetype pos = 0;
+    while (pos < s.size()) {
+        if (const qsizetype length = BreakLength(s, pos, loneLf, loneCr)) {
+            out += "\r\n";
+            pos += length;
+        } else {
+            out += s[pos++];
+        }
+    }
     return out;
+}
+
+// The characters from one reader's place up to another's, trimmed.
+QByteArray Between(CrLfReader from, const CrLfReader& to)
+{
+    QByteArray block;
+    block.reserve(to.read() - from.read());
+    for (; from.read() < to.read(); from.advance())
+        block += from.peek();
+    TrimControlChars(block);
+    return block;
 }
 
 } // namespace
 
-QByteArray UnixToCrLf(const QByteArray& s) { return WidenLoneBreak(s, '\n'); }
+void TrimControlChars(QByteArray& s)
+{
+    const QByteArrayView kept = TrimmedOfControlChars(s);
+    if (kept.size() == s.size())
+        return;
+    // In place: an unshared text is neither copied nor moved.
+    const qsizetype first = kept.data() - s.constData();
+    s.truncate(first + kept.size());
+    s.remove(0, first);
+}
 
-QByteArray MacToCrLf(const QByteArray& s) { return WidenLoneBreak(s, '\r'); }
+QByteArray UnixToCrLf(const QByteArray& s) { return WidenBreaks(s, true, false); }
 
-QByteArray NormaliseLineBreaks(const QByteArray& s) { return MacToCrLf(UnixToCrLf(s)); }
+QByteArray MacToCrLf(const QByteArray& s) { return WidenBreaks(s, false, true); }
+
+QByteArray NormaliseLineBreaks(const QByteArray& s) { return WidenBreaks(s, true, true); }
 
 QByteArray FindArmouredBlock(QByteArray& text, const ArmourSet& armour)
 {
     TrimControlChars(text);
-    const QByteArray s = NormaliseLineBreaks(text);
-    const qsizetype n = s.size();
-    // The text still to search is s from start on; skipping moves start instead of
-    // copying, so long texts of short lines cost one pass.
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype i = start;
+    return ScanForArmouredBlock(text, armour);
+}
+
+QByteArray ScanForArmouredBlock(QByteArrayView text, const ArmourSet& armour)
+{
+    CrLfReader start(TrimmedOfControlChars(text));
+    while (!start.atEnd()) {
+        CrLfReader i = start;
         int lineBreaks = 0;
-        while (i < n) {
-            const unsigned char code = static_cast<unsigned char>(s[i]);
+        while (!i.atEnd()) {
+            const unsigned char code = static_cast<unsigned char>(i.peek());
             if (code == '\r') {
-                ++i; // the LF after it is examined next
+                i.advance(); // the LF after it is examined next
                 continue;
             }
             if (code == '\n') {
                 ++lineBreaks;
-                if (lineBreaks == 2 || i == start)
+                if (lineBreaks == 2 || i.read() == start.read())
                     break; // an empty line ends the run
-                ++i;
+                i.advance();
                 continue;
             }
             if (!armour[code])
                 break;
             lineBreaks = 0;
-            ++i;
+            i.advance();
         }
-        if (i - start >= MinArmouredLength) {
-            QByteArray block = s.mid(start, i - start);
-            TrimControlChars(block);
-            return block;
-        }
+        if (i.read() - start.read() >= MinArmouredLength)
+            return Between(start, i);
         // Too short: skip to the end of the line (or past the empty line that ended it).
-        if (i >= n)
+        if (i.atEnd())
             return {};
-        if (s[i] != '\n' && i != start) {
-            i = s.indexOf('\n', i + 1);
-            if (i < 0)
+        if (i.peek() != '\n' && i.read() != start.read()) {
+            do
+                i.advance();
+            while (!i.atEnd() && i.peek() != '\n');
+            if (i.atEnd())
                 return {};
         }
-        start = i + 1;
+        i.advance();
+        start = i;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Finding the armoured block inside received mail text. Works on single-byte text.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 
@@ -25,6 +26,9 @@ QByteArray NormaliseLineBreaks(const QByteArray& s);
 // breaks of at least MinArmouredLength characters that starts at the beginning of the text
 // or of a line, trimmed; empty when there is none.
 QByteArray FindArmouredBlock(QByteArray& text, const ArmourSet& armour);
+// The same search on the text as if it were trimmed, leaving it as it is. Line breaks are
+// read as CR LF where they stand, so the text is never copied: one pass, whatever its size.
+QByteArray ScanForArmouredBlock(QByteArrayView text, const ArmourSet& armour);
 
 // The clipboard's text as single-byte text for the search. Characters outside ASCII are
 // never armour characters nor control characters, so each becomes one '?'; the armoured

@@ -1,8 +1,8 @@
 #include "codec/MailLayouts.h"
 
-#include <QByteArrayView>
+#include "crypt/MessageBuffers.h"
+
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -10,7 +10,12 @@ namespace {
 // must not stall the window.
 constexpr std::size_t MaxBlocks = 16;
 
+// The most armour characters the unarmouring takes (4 for every 3 bytes of the work
+// buffer); a longer block cannot be a message and is never built.
+constexpr qsizetype LongestBlock = qsizetype{MessageWorkBufferSize} / 3 * 4;
+
 struct MailLine {
+    qsizetype start = 0;   // where the line begins in the text
     QByteArrayView prefix; // quote marks and indentation
     QByteArrayView body;   // what follows, without trailing blanks
     bool armour = false;   // the body is armour characters only
@@ -18,60 +23,82 @@ struct MailLine {
 
 bool IsPrefixCharacter(char c) { return c == '>' || c == ' ' || c == '\t'; }
 
-// CR LF, LF and CR each end a line, however they are mixed.
-std::vector<MailLine> SplitMailLines(const QByteArray& text, const ArmourSet& armour)
-{
-    std::vector<MailLine> lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    while (start <= n) {
-        qsizetype end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        qsizetype bodyStart = start;
-        while (bodyStart < end && IsPrefixCharacter(text[bodyStart]))
+// The text line by line, one line held at a time, so that text of any size costs no
+// memory. CR LF, LF and CR each end a line, however they are mixed.
+class MailLineReader {
+public:
+    MailLineReader(QByteArrayView text, const ArmourSet& armour, qsizetype start = 0)
+        : text_(text), armour_(armour), start_(start)
+    {}
+
+    bool next(MailLine& line)
+    {
+        const qsizetype n = text_.size();
+        if (start_ > n)
+            return false;
+        const char* const begin = text_.data();
+        const char* const lineEnd = std::find_if(begin + start_, begin + n,
+                                                 [](char c) { return c == '\r' || c == '\n'; });
+        const qsizetype end = lineEnd - begin;
+        qsizetype bodyStart = start_;
+        while (bodyStart < end && IsPrefixCharacter(text_[bodyStart]))
             ++bodyStart;
         qsizetype bodyEnd = end;
-        while (bodyEnd > bodyStart && (text[bodyEnd - 1] == ' ' || text[bodyEnd - 1] == '\t'))
+        while (bodyEnd > bodyStart && (text_[bodyEnd - 1] == ' ' || text_[bodyEnd - 1] == '\t'))
             --bodyEnd;
-        MailLine line;
-        line.prefix = QByteArrayView(text.constData() + start, bodyStart - start);
-        line.body = QByteArrayView(text.constData() + bodyStart, bodyEnd - bodyStart);
+        line.start = start_;
+        line.prefix = text_.sliced(start_, bodyStart - start_);
+        line.body = text_.sliced(bodyStart, bodyEnd - bodyStart);
         line.armour = !line.body.isEmpty()
-                      && std::all_of(line.body.begin(), line.body.end(),
-                                     [&](char c) { return armour[static_cast<unsigned char>(c)]; });
-        lines.push_back(line);
+                      && std::all_of(line.body.begin(), line.body.end(), [this](char c) {
+                             return armour_[static_cast<unsigned char>(c)];
+                         });
         if (end == n)
-            break;
-        start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+            start_ = n + 1; // the last line, which ends without a break
+        else
+            start_ = end + (text_[end] == '\r' && end + 1 < n && text_[end + 1] == '\n' ? 2 : 1);
+        return true;
     }
-    // A selection that starts at the block's first character leaves that line without the
-    // quote marks of the lines below it.
-    if (lines.size() > 1 && lines[0].prefix.isEmpty() && !lines[1].prefix.isEmpty()
-        && lines[0].armour && lines[1].armour)
-        lines[0].prefix = lines[1].prefix;
-    return lines;
-}
+
+private:
+    QByteArrayView text_;
+    const ArmourSet& armour_;
+    qsizetype start_;
+};
 
 // Every armour line but the last holds 44, 48, 52 or 56 characters; the last 8 to 60, and
 // every line a whole number of 4-character groups.
 bool IsFullLine(qsizetype length) { return length >= 44 && length <= 56 && length % 4 == 0; }
 bool IsLastLine(qsizetype length) { return length >= 8 && length <= 60 && length % 4 == 0; }
 
+// Where a line stands: enough to rebuild a block that begins or ends with it.
+struct LineMark {
+    qsizetype start = 0;        // in the text
+    qsizetype number = 0;       // counted from 0
+    qsizetype bodiesBefore = 0; // body characters of all lines before it
+    qsizetype bodiesAfter = 0;  // the same, its own included
+};
+
 class BlockCollector {
 public:
-    explicit BlockCollector(const std::vector<MailLine>& lines) : lines_(lines) {}
+    BlockCollector(QByteArrayView text, const ArmourSet& armour) : text_(text), armour_(armour) {}
 
-    // Lines first..last (inclusive) as one block, when it is long enough and new.
-    void add(qsizetype first, qsizetype last)
+    bool full() const { return blocks_.size() >= MaxBlocks; }
+
+    // Lines first..last (inclusive) as one block, when it is long enough, not too long
+    // and new.
+    void add(const LineMark& first, const LineMark& last)
     {
-        if (first > last || blocks_.size() >= MaxBlocks)
+        if (first.number > last.number || full()
+            || last.bodiesAfter - first.bodiesBefore > LongestBlock)
             return;
         QByteArray block;
-        for (qsizetype k = first; k <= last; ++k) {
-            if (k > first)
+        MailLineReader lines(text_, armour_, first.start);
+        MailLine line;
+        for (qsizetype k = first.number; k <= last.number && lines.next(line); ++k) {
+            if (k > first.number)
                 block += "\r\n";
-            block += lines_[k].body;
+            block += line.body;
         }
         if (block.size() >= MinArmouredLength
             && std::find(blocks_.begin(), blocks_.end(), block) == blocks_.end())
@@ -81,56 +108,106 @@ public:
     std::vector<QByteArray> take() { return std::move(blocks_); }
 
 private:
-    const std::vector<MailLine>& lines_;
+    QByteArrayView text_;
+    const ArmourSet& armour_;
     std::vector<QByteArray> blocks_;
 };
 
-// Within one run of armour lines that share a prefix: each stretch of full-length lines,
-// with the line after it as the last line when it can be one. A glued-on word above or
-// below is rarely of full length; when it is, the stretch one line shorter at either end
-// is the message.
-void CollectFromRun(const std::vector<MailLine>& lines, qsizetype runBegin, qsizetype runEnd,
-                    BlockCollector& blocks)
-{
-    qsizetype s = runBegin;
-    while (s < runEnd) {
-        if (!IsFullLine(lines[s].body.size())) {
-            ++s;
-            continue;
+// Follows the lines one by one. A run is a row of armour lines that share a prefix; a
+// stretch, a row of full-length lines within a run. From each stretch come its lines with
+// the line after it as the last line when it can be one, and without it. A glued-on word
+// above or below is rarely of full length; when it is, the stretch one line shorter at
+// either end is the message.
+class LayoutSearch {
+public:
+    explicit LayoutSearch(BlockCollector& blocks) : blocks_(blocks) {}
+
+    void take(const MailLine& line, const LineMark& mark)
+    {
+        if (!(inRun_ && line.armour && line.prefix == runPrefix_)) {
+            if (inRun_)
+                endStretch(nullptr);
+            inRun_ = line.armour;
+            runPrefix_ = line.prefix;
         }
-        qsizetype e = s;
-        while (e < runEnd && IsFullLine(lines[e].body.size()))
-            ++e;
-        const bool lastAfter = e < runEnd && IsLastLine(lines[e].body.size());
-        for (const qsizetype first : {s, s + 1}) {
-            if (lastAfter)
-                blocks.add(first, e);
-            blocks.add(first, e - 1);
+        if (!inRun_)
+            return;
+        if (IsFullLine(line.body.size())) {
+            if (stretchLength_ == 0)
+                first_ = mark;
+            else if (stretchLength_ == 1)
+                second_ = mark;
+            beforeLast_ = last_;
+            last_ = mark;
+            ++stretchLength_;
+        } else if (stretchLength_ > 0) {
+            endStretch(IsLastLine(line.body.size()) ? &mark : nullptr);
         }
-        blocks.add(s, e - 2);
-        blocks.add(s + 1, e - 2);
-        s = e;
     }
-}
+
+    void finish()
+    {
+        if (inRun_)
+            endStretch(nullptr);
+    }
+
+private:
+    // Ends the stretch, with the line after it that can be a last line, if any.
+    void endStretch(const LineMark* lastLine)
+    {
+        if (stretchLength_ == 0)
+            return;
+        // A block of one line is never long enough: with one line in the stretch only the
+        // blocks that begin with it count.
+        const bool longer = stretchLength_ > 1;
+        if (lastLine)
+            blocks_.add(first_, *lastLine);
+        blocks_.add(first_, last_);
+        if (longer) {
+            if (lastLine)
+                blocks_.add(second_, *lastLine);
+            blocks_.add(second_, last_);
+            blocks_.add(first_, beforeLast_);
+            blocks_.add(second_, beforeLast_);
+        }
+        stretchLength_ = 0;
+    }
+
+    BlockCollector& blocks_;
+    bool inRun_ = false;
+    QByteArrayView runPrefix_;
+    qsizetype stretchLength_ = 0;
+    LineMark first_, second_, beforeLast_, last_;
+};
 
 } // namespace
 
-std::vector<QByteArray> FindBlocksInMailLayouts(const QByteArray& text, const ArmourSet& armour)
+std::vector<QByteArray> FindBlocksInMailLayouts(QByteArrayView text, const ArmourSet& armour)
 {
-    const std::vector<MailLine> lines = SplitMailLines(text, armour);
-    BlockCollector blocks(lines);
-    const qsizetype n = static_cast<qsizetype>(lines.size());
-    qsizetype runBegin = 0;
-    while (runBegin < n) {
-        if (!lines[runBegin].armour) {
-            ++runBegin;
-            continue;
-        }
-        qsizetype runEnd = runBegin + 1;
-        while (runEnd < n && lines[runEnd].armour && lines[runEnd].prefix == lines[runBegin].prefix)
-            ++runEnd;
-        CollectFromRun(lines, runBegin, runEnd, blocks);
-        runBegin = runEnd;
+    BlockCollector blocks(text, armour);
+    LayoutSearch search(blocks);
+    MailLineReader lines(text, armour);
+    MailLine line;
+    MailLine following;
+    lines.next(line); // even an empty text is one (empty) line
+    bool more = lines.next(following);
+    // A selection that starts at the block's first character leaves that line without the
+    // quote marks of the lines below it.
+    if (more && line.prefix.isEmpty() && !following.prefix.isEmpty() && line.armour
+        && following.armour)
+        line.prefix = following.prefix;
+    LineMark mark;
+    for (;;) {
+        mark.start = line.start;
+        mark.bodiesBefore = mark.bodiesAfter;
+        mark.bodiesAfter += line.body.size();
+        search.take(line, mark);
+        if (!more || blocks.full())
+            break;
+        line = following;
+        more = lines.next(following);
+        ++mark.number;
     }
+    search.finish();
     return blocks.take();
 }

@@ -6,10 +6,12 @@
 #include "codec/Extraction.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <vector>
 
 // The blocks that the mail text may hold, most likely first, each rebuilt as bare armour
 // lines joined by CR LF (no prefix, no trailing blanks, no final line break). A prefix is
 // stripped only when every line of the block carries the same one. Only the check value
-// of a decryption can tell which of them, if any, is the message.
-std::vector<QByteArray> FindBlocksInMailLayouts(const QByteArray& text, const ArmourSet& armour);
+// of a decryption can tell which of them, if any, is the message. One pass over the text,
+// holding one line at a time; a block too long to be a message is left out.
+std::vector<QByteArray> FindBlocksInMailLayouts(QByteArrayView text, const ArmourSet& armour);

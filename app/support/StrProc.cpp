@@ -39,17 +39,63 @@ QChar MnemonicOf(const QString& caption)
     return {};
 }
 
-QString WithCrLf(const QString& text)
+namespace {
+
+// Calls lineBreak() for every line break (CR LF, LF or CR) and plain(c) for every other
+// character, in one pass: text of millions of lines costs no more than one line.
+template <typename Plain, typename LineBreak>
+void ForEachCharacter(const QString& text, Plain plain, LineBreak lineBreak)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(u'\r', u'\n');
-    return plain.replace(u'\n', QStringLiteral("\r\n"));
+    const QChar* c = text.constData();
+    const QChar* const end = c + text.size();
+    while (c < end) {
+        if (*c == u'\r') {
+            lineBreak();
+            c += (c + 1 < end && c[1] == u'\n') ? 2 : 1;
+        } else if (*c == u'\n') {
+            lineBreak();
+            ++c;
+        } else {
+            plain(*c++);
+        }
+    }
 }
 
-QString WithoutCr(const QString& text)
+} // namespace
+
+QString WithCrLf(const QString& text)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return plain.replace(u'\r', u'\n');
+    QString out;
+    out.reserve(LengthWithCrLf(text));
+    ForEachCharacter(
+        text, [&](QChar c) { out.append(c); }, [&] { out.append(u"\r\n"); });
+    return out;
+}
+
+qsizetype LengthWithCrLf(const QString& text)
+{
+    qsizetype n = 0;
+    ForEachCharacter(
+        text, [&](QChar) { ++n; }, [&] { n += 2; });
+    return n;
+}
+
+QString WithoutCr(QString text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    // Never longer than the text: compacted in place, so a large text is held once.
+    QChar* out = text.data();
+    const QChar* in = out;
+    const QChar* const end = in + text.size();
+    while (in < end) {
+        if (*in == u'\r') {
+            *out++ = u'\n';
+            in += (in + 1 < end && in[1] == u'\n') ? 2 : 1;
+        } else {
+            *out++ = *in++;
+        }
+    }
+    text.truncate(out - text.constData());
+    return text;
 }

@@ -16,5 +16,7 @@ QChar MnemonicOf(const QString& caption);
 // The text with every line break (CR LF, LF or CR) as CR LF, as messages and text files
 // carry it.
 QString WithCrLf(const QString& text);
+// The length of WithCrLf(text), counted without building it.
+qsizetype LengthWithCrLf(const QString& text);
 // The text with every line break as LF, as a text box shows it.
-QString WithoutCr(const QString& text);
+QString WithoutCr(QString text);

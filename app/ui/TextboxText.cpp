@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <utility>
+
 QString TextboxText(const QPlainTextEdit* box)
 {
     // The raw text keeps no-break spaces, which the plain-text form would turn into spaces.
@@ -14,9 +16,9 @@ QString TextboxText(const QPlainTextEdit* box)
     return WithCrLf(raw);
 }
 
-void SetTextboxText(QPlainTextEdit* box, const QString& text)
+void SetTextboxText(QPlainTextEdit* box, QString text)
 {
-    box->setPlainText(WithoutCr(text));
+    box->setPlainText(WithoutCr(std::move(text)));
 }
 
 qsizetype TextboxLength(const QPlainTextEdit* box)

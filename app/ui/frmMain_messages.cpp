@@ -180,8 +180,10 @@ void frmMain::cmdDecryptMessage_Click()
     if (!KeySelected(*this))
         return;
     MainMessageWindow window(*this);
-    const bool decrypted = ShowMessageResult(
-        DecryptClipboardMessage(window, buffers, desktop().clipboardText()));
+    // The text decrypted shares the label's copy, so a large clipboard text is held once.
+    UpdateClipboardLabel();
+    const QString received = ClipboardCopy;
+    const bool decrypted = ShowMessageResult(DecryptClipboardMessage(window, buffers, received));
     UpdateClipboardLabel();
     if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
@@ -246,7 +248,14 @@ void frmMain::cmdClearFile_Click(int index)
 void frmMain::cmdCopyFromClipboard_Click()
 {
     try {
-        txbText->setPlainText(desktop().clipboardText());
+        // The text taken shares the label's copy, so a large clipboard text is held once.
+        UpdateClipboardLabel();
+        const QString text = ClipboardCopy;
+        // Refused as the box itself would refuse it, before the window stalls on it.
+        if (text.size() > LargestTextboxText)
+            ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
+        else
+            txbText->setPlainText(text);
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }

@@ -23,10 +23,6 @@ namespace {
 // Error number of "out of memory", the case in which the caller's own text is shown.
 constexpr int OutOfMemory = 7;
 
-// Text files larger than this do not go into the text box (it would run out of memory
-// long before the text could be sent: a message holds at most 100 KB).
-constexpr qint64 LargestLoadableFile = 64LL * 1024 * 1024;
-
 } // namespace
 
 void frmMain::cmdClearTextbox_Click()
@@ -49,7 +45,7 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             return;
         RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
-        if (info.exists() && info.size() > LargestLoadableFile) {
+        if (info.exists() && info.size() > LargestTextboxText) {
             ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)),
                              GetText(46));
             return;
@@ -60,12 +56,12 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             return;
         }
         QString error;
-        const QString text = ReadTextFile(path, &error);
+        QString text = ReadTextFile(path, &error);
         if (!error.isEmpty()) {
             ShowErrorMessage(0, error, GetText(46));
             return;
         }
-        SetTextboxText(txbText, text);
+        SetTextboxText(txbText, std::move(text));
         return;
     }
 
@@ -109,9 +105,10 @@ void frmMain::UpdateTextboxLabel()
 
 void frmMain::UpdateClipboardLabel()
 {
+    ClipboardCopy.clear(); // a large clipboard text is held once, not twice, while it is read
     ClipboardCopy = desktop().clipboardText();
     // Line breaks count as CR LF, as in the text box's label and in a message.
-    const qsizetype n = WithCrLf(ClipboardCopy).size();
+    const qsizetype n = LengthWithCrLf(ClipboardCopy);
     if (n == 0)
         lblClipboard->setText(GetText(213));
     else if (n == 1)

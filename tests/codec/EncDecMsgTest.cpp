@@ -107,7 +107,7 @@ TEST_F(EncDecMsgTest, CatalogueHoldsEveryTextTheCodecShows)
     for (int n :
          {13,  14,  15,  41,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  64,  76,
           82,  83,  84,  85,  86,  88,  92,  118, 146, 147, 148, 152, 155, 156, 157, 158, 159, 160,
-          177, 178, 179, 213, 340, 341, 342, 356, 357, 358, 359, 370, 371, 400, 401, 404, 410})
+          177, 178, 179, 213, 340, 341, 342, 356, 357, 358, 359, 370, 371, 400, 401, 404, 410, 441})
         EXPECT_FALSE(GetText(n).isEmpty()) << n;
 }
 
@@ -472,6 +472,11 @@ TEST_F(EncDecMsgTest, AnyClipboardContentEndsInAMessage)
         ExpectOnly(GetText(c.text), MsgIcon::Exclamation, GetText(c.title));
         EXPECT_EQ(receiver.test.strTestErrMsg, GetText(c.text));
         EXPECT_EQ(receiver.shownText, "before");
+        if (c.text == 152) { // where nothing was found, the text stays, trimmed
+            QByteArray trimmed = ClipboardTextToBytes(c.clipboard);
+            TrimControlChars(trimmed);
+            EXPECT_EQ(buffers.ArmouredText, trimmed);
+        }
     }
 }
 

@@ -162,6 +162,19 @@ TEST(FindArmouredBlock, HugeOrBinaryTextEndsWithAnAnswer)
         ASSERT_TRUE(PlainArmourAlphabet()[static_cast<unsigned char>(c)] || c == '\r' || c == '\n');
 }
 
+TEST(FindArmouredBlock, ABlockAtTheVeryEndOfMegabytesIsFoundWhateverTheLineBreaks)
+{
+    const QByteArray block = Trimmed(ArmourLines(8));
+    for (const QByteArray lineBreak : {"\r\n", "\n", "\r", "\x0e\x0f"}) {
+        SCOPED_TRACE(lineBreak.toHex().constData());
+        const QByteArray armour = QByteArray(ArmourLines(8)).replace("\r\n", lineBreak);
+        const QByteArray before = ("> Some quoted words." + lineBreak).repeated(100000)
+                                  + lineBreak.repeated(1000000);
+        for (const QByteArray& text : {before + armour, before + armour.chopped(lineBreak.size())})
+            EXPECT_EQ(ScanForArmouredBlock(text, PlainArmourAlphabet()), block);
+    }
+}
+
 TEST(ClipboardTextToBytes, KeepsAsciiAndNeverMakesArmourFromOtherCharacters)
 {
     // U+0141 and U+0441 have the low bytes of 'A' and 'A'; they must not turn into armour.

@@ -131,6 +131,35 @@ TEST(FindBlocksInMailLayouts, ManyLookAlikeBlocksAreTriedOnlySoOften)
     EXPECT_FALSE(Blocks(mail).empty());
 }
 
+TEST(FindBlocksInMailLayouts, AQuotedBlockAtTheVeryEndOfMegabytesIsFound)
+{
+    const QByteArray armour = ArmourOfLengths({52, 44, 56, 48, 52, 44, 48, 28});
+    for (const QByteArray lineBreak : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(lineBreak.toHex().constData());
+        const QByteArray quoted = Laid(armour, "> ", {}, lineBreak);
+        const QByteArray before = ("> Some quoted words." + lineBreak).repeated(100000)
+                                  + lineBreak.repeated(1000000);
+        for (const QByteArray& text :
+             {before + quoted, before + quoted.chopped(lineBreak.size())}) {
+            const std::vector<QByteArray> blocks = Blocks(text);
+            ASSERT_FALSE(blocks.empty());
+            EXPECT_EQ(blocks.front(), Bare(armour));
+        }
+    }
+}
+
+TEST(FindBlocksInMailLayouts, AStretchLongerThanAnyMessageIsLeftOut)
+{
+    // The unarmouring takes at most 204,800 armour characters: 4,000 lines of 48 are
+    // 192,000, 5,000 lines 240,000.
+    const QByteArray line = ArmourOfLengths({48});
+    const QByteArray last = ArmourOfLengths({28});
+    const std::vector<QByteArray> longest = Blocks(Laid(line.repeated(4000) + last, "> "));
+    ASSERT_FALSE(longest.empty());
+    EXPECT_EQ(longest.front(), Bare(line.repeated(4000) + last));
+    EXPECT_TRUE(Blocks(Laid(line.repeated(5000) + last, "> ")).empty());
+}
+
 // Through the cipher library: messages laid out as the mail programs lay them out when
 // replying or forwarding, decrypted by the decrypt command's own routine.
 class MailLayoutsTest : public SendReceiveTest {

@@ -271,6 +271,38 @@ TEST_F(MessageCommandsTest, DecryptChecksTheClipboardThenShowsTheMessage)
     EXPECT_EQ(w->buffers.AttachedFileData[1], QByteArray(3000, 'y'));
 }
 
+TEST_F(MessageCommandsTest, DecryptSearchesAtMost64MiBOfClipboardText)
+{
+    w->txbText->setPlainText("Found at the very end");
+    EncryptThroughWindow();
+    const QString armour = scripted->clipboard.chopped(2); // no line break after it
+    w->optDecrypt->setChecked(true);
+
+    // The longest text searched: a greeting, then line breaks, the message last of all.
+    QString longest = QStringLiteral("Hi,");
+    longest += QString(LargestClipboardText - longest.size() - armour.size(), u'\n') + armour;
+    ASSERT_EQ(longest.size(), LargestClipboardText);
+    scripted->clipboard = longest;
+    w->cmdDecryptMessage->click();
+    ExpectOnly(GetText(53), MsgIcon::None, GetText(52));
+    EXPECT_EQ(w->txbText->toPlainText(), "Found at the very end");
+
+    // One character more is not searched at all, and the message says where the limit is.
+    w->txbText->clear();
+    scripted->clipboard = longest + u'x';
+    longest.clear();
+    w->cmdDecryptMessage->click();
+    ExpectOnly(QStringLiteral("The clipboard holds 67,108,865 characters, more than the 67,108,864 "
+                              "characters (64 MiB) that are searched for a message; no mail is "
+                              "that long. Please copy only the mail that holds the message."),
+               MsgIcon::Exclamation, QStringLiteral("Check input"));
+    EXPECT_TRUE(w->txbText->toPlainText().isEmpty());
+    // The label still counts it, each lone LF as CR LF.
+    const qsizetype lineFeeds = LargestClipboardText - 3 - armour.size();
+    EXPECT_EQ(w->lblClipboard->text(),
+              InsertCount(GetText(27), LargestClipboardText + 1 + lineFeeds));
+}
+
 TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
 {
     const QString full = MakeFile("full.bin", QByteArray(MaxMessageSize, 'f'));
@@ -456,6 +488,14 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     scripted->clipboard.clear();
     emit w->lblClipboard->clicked();
     EXPECT_EQ(w->lblClipboard->text(), GetText(213));
+
+    // More than the text box takes is refused, and the box keeps its text.
+    scripted->clipboard = QStringLiteral("line\n").repeated(LargestTextboxText / 5 + 1);
+    w->cmdCopyFromClipboard->click();
+    ExpectOnly(QStringLiteral("The clipboard text is too large for the text box."),
+               MsgIcon::Exclamation, QStringLiteral("Error"));
+    EXPECT_EQ(w->txbText->toPlainText(), "pasted\ttext");
+    scripted->clipboard.clear();
 
     emit w->lblTextbox->clicked();
     ASSERT_EQ(scripted->modalShown.size(), 1u);

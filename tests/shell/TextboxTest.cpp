@@ -135,6 +135,29 @@ TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)
     EXPECT_TRUE(window->txbText->toPlainText().isEmpty());
 }
 
+TEST_F(Textbox, LoadTakesFilesOfAtMostAMebibyte)
+{
+    ASSERT_TRUE(startUp());
+    QByteArray lines = QByteArray("A line of an ordinary letter.\n").repeated(40000);
+    lines.truncate(LargestTextboxText);
+    const QString path = user.path("largest.txt");
+    ASSERT_TRUE(writeAll(path, lines));
+    desk.fileNames = {path};
+    window->cmdLoadSaveTextbox_Click(0);
+    EXPECT_TRUE(desk.shown.empty());
+    EXPECT_EQ(window->txbText->toPlainText().size(), LargestTextboxText);
+
+    ASSERT_TRUE(writeAll(path, lines + "x"));
+    desk.fileNames = {path};
+    window->cmdLoadSaveTextbox_Click(0);
+    ASSERT_EQ(desk.shown.size(), 1u);
+    EXPECT_EQ(desk.shown[0].text, "The file is too large for the text box.");
+    EXPECT_EQ(desk.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(desk.shown[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(desk.shown[0].title, "Error");
+    EXPECT_EQ(window->txbText->toPlainText().size(), LargestTextboxText); // as it was
+}
+
 TEST_F(Textbox, CancelledDialogsChangeNothing)
 {
     ASSERT_TRUE(startUp());

@@ -69,3 +69,29 @@ TEST(StrProc, CaptionsReadWithoutTheirAltMarkAndNameTheirAltLetter)
         EXPECT_EQ(MnemonicOf(QString::fromUtf8(c.caption)), QChar(c.letter)) << c.caption;
     }
 }
+
+TEST(StrProc, EveryLineBreakBecomesOneCrLfOrOneLf)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* crLf;
+        const char16_t* lf;
+    } cases[] = {
+        {u"", u"", u""},
+        {u"no break", u"no break", u"no break"},
+        {u"a\r\nb\nc\rd", u"a\r\nb\r\nc\r\nd", u"a\nb\nc\nd"},
+        {u"\n\r", u"\r\n\r\n", u"\n\n"},   // LF then CR: two breaks
+        {u"\r\r\n", u"\r\n\r\n", u"\n\n"}, // a lone CR before a pair
+        {u"\r\n\n", u"\r\n\r\n", u"\n\n"}, // a pair before a lone LF
+        {u"end\r", u"end\r\n", u"end\n"},  // a CR as the very last character
+        {u"\u00e9\r\u20ac", u"\u00e9\r\n\u20ac", u"\u00e9\n\u20ac"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toHex().constData());
+        EXPECT_EQ(WithCrLf(text), QString::fromUtf16(c.crLf));
+        EXPECT_EQ(LengthWithCrLf(text), QString::fromUtf16(c.crLf).size());
+        EXPECT_EQ(WithoutCr(text), QString::fromUtf16(c.lf));
+        EXPECT_EQ(text, QString::fromUtf16(c.text)); // a shared text is never changed in place
+    }
+}

@@ -11,10 +11,12 @@
 #include "keys/KeyListEntry.h"
 #include "platform/Desktop.h"
 #include "support/AtomicFile.h"
+#include "support/Wipe.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
 #include "ui/MainMessageWindow.h"
 #include "ui/MainWindowInput.h"
+#include "ui/MessageTextEdit.h"
 #include "ui/TextboxText.h"
 #include "ui/frmTest.h"
 
@@ -147,12 +149,26 @@ bool KeySelected(frmMain& w)
         w.cmdAddKey->setFocus();
         return false;
     }
+    if (w.KeysHidden()) {
+        w.TellKeysHidden(GetText(370));
+        return false;
+    }
     if (w.cboKeys->currentIndex() < 0) {
         desktop().messageBox(GetText(371), MsgIcon::Information, MsgButtons::Ok, GetText(370));
         w.cboKeys->setFocus();
         return false;
     }
     return true;
+}
+
+// Empties the text box and every received file slot, and forgets the files' contents.
+void ClearDecryptView(MessageWindow& window, std::array<QByteArray, 4>& fileData)
+{
+    window.setText({});
+    for (int slot = 0; slot < 3; ++slot) {
+        window.clearReceivedSlot(slot);
+        wipe(fileData[size_t(slot)]);
+    }
 }
 
 } // namespace
@@ -163,8 +179,11 @@ void frmMain::cmdEncryptMessage_Click()
         return;
     MainMessageWindow window(*this);
     const MessageResult result = BuildAndEncryptMessage(window, buffers);
-    if (!ShowMessageResult(result))
+    // Success is told once, below, together with where the message went.
+    if (!result.ok()) {
+        ShowMessageResult(result);
         return;
+    }
     // The armour is plain ASCII: the clipboard gets exactly its lines.
     ArmourOnClipboard = QString::fromLatin1(buffers.ArmouredText);
     desktop().clipboardClear();
@@ -182,6 +201,10 @@ void frmMain::cmdDecryptMessage_Click()
     MainMessageWindow window(*this);
     const bool decrypted = ShowMessageResult(
         DecryptClipboardMessage(window, buffers, desktop().clipboardText()));
+    // An earlier message left in view would be taken for this one; it can always be
+    // decrypted again from its mail.
+    if (!decrypted)
+        ClearDecryptView(window, buffers.AttachedFileData);
     UpdateClipboardLabel();
     if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
@@ -245,7 +268,9 @@ void frmMain::cmdClearFile_Click(int index)
 void frmMain::cmdCopyFromClipboard_Click()
 {
     try {
-        txbText->setPlainText(desktop().clipboardText());
+        // One Ctrl+Z in the text box brings the draft the clipboard text replaced back.
+        ReplaceTextUndoably(txbText, desktop().clipboardText());
+        txbText->setFocus();
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }

@@ -138,6 +138,7 @@ void frmTest::buildControls()
 
 void frmTest::SetLanguageDependentText()
 {
+    setWindowTitle(GetText(437) + QStringLiteral(" – ") + programName());
     cmdStartStop->setText(GetText(blnTest && cmdStartStop->isEnabled() ? 103 : 102));
     chkRunWithoutPause->setText(GetText(122));
     cmdClose->setText(GetText(101));

@@ -300,7 +300,7 @@ bool frmKeyboardWithDisplay::entryNameUsable()
     const QString target = TrimBlanks(txbTarget->text());
     if (target.isEmpty()) {
         // A nameless entry cannot be told from the others when choosing a key.
-        desktop().messageBox(GetText(435), MsgIcon::Exclamation, MsgButtons::Ok, windowTitle());
+        desktop().messageBox(GetText(435), MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
         txbTarget->setFocus();
         return false;
     }
@@ -312,7 +312,7 @@ bool frmKeyboardWithDisplay::entryNameUsable()
         const EntryParts parts = SplitEntryText(e.text);
         if (parts.target.compare(target, Qt::CaseInsensitive) == 0 && parts.date == date) {
             const QString question = GetText(436).arg(target, date);
-            if (desktop().messageBox(question, MsgIcon::None, MsgButtons::YesNo, windowTitle())
+            if (desktop().messageBox(question, MsgIcon::None, MsgButtons::YesNo, GetText(51))
                 == MsgAnswer::Yes)
                 return true;
             txbDate->setFocus();

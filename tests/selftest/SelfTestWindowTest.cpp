@@ -271,6 +271,19 @@ TEST_F(SelfTestWindowTest, OpeningAgainStartsFromRoundOneWithAnEmptyDisplay)
     });
 }
 
+TEST_F(SelfTestWindowTest, TheTitleNamesTheSelfTestInEachLanguage)
+{
+    const std::pair<int16_t, QString> cases[] = {
+        {LanguageGerman, QStringLiteral("Selbsttest \u2013 Velmora")},
+        {LanguageEnglish, QStringLiteral("Self-test \u2013 Velmora")},
+    };
+    for (const auto& [language, title] : cases) {
+        LanguageIndex = language;
+        test->SetLanguageDependentText();
+        EXPECT_EQ(test->windowTitle(), title);
+    }
+}
+
 TEST_F(SelfTestWindowTest, ATextOverTheLimitStopsTheRoundWithText117)
 {
     ScriptedUniform top({}, JustBelowOne);

@@ -345,7 +345,7 @@ void frmMain::cmdKeyDetails_Click()
 
 void frmMain::cmdDeleteKeyShown_Click()
 {
-    if (!cboKeys->isVisible()) {
+    if (!cboKeys->isVisible() || KeysHidden()) {
         desktop().messageBox(GetText(59), MsgIcon::None, MsgButtons::Ok, cmdDeleteKeyShown->text());
         return;
     }
@@ -356,7 +356,7 @@ void frmMain::cmdDeleteKeyShown_Click()
 
 void frmMain::cmdUndoLastDeletion_Click()
 {
-    if (!cboKeys->isVisible()) {
+    if (!cboKeys->isVisible() || KeysHidden()) {
         desktop().messageBox(GetText(60), MsgIcon::None, MsgButtons::Ok,
                              cmdUndoLastDeletion->text());
         return;

@@ -199,8 +199,10 @@ void frmTest::Form_Activate()
 void frmTest::cmdStartStop_Click()
 {
     if (blnTest) {
-        // A continuous run is going on: it ends at the start of its next round.
+        // A continuous run is going on: it ends at the start of its next round, moments
+        // from now, and the button says so at once.
         StopRequested = true;
+        cmdStartStop->setText(GetText(102));
         return;
     }
     if (chkRunWithoutPause->isChecked()) {

@@ -224,11 +224,18 @@ TEST_F(KeyEditing, DetailsOfHiddenKeysSayHowToShowThem)
     show.remove(u'&');
     expectShown(0, GetText(434).arg(show), MsgIcon::Information, MsgButtons::Ok, GetText(163));
     EXPECT_EQ(main->focusWidget(), main->cmdKeylistHideShow);
+    // Nor is a hidden entry deleted, or a deleted one brought back into view.
+    main->cmdDeleteKeyShown_Click();
+    main->cmdUndoLastDeletion_Click();
+    EXPECT_EQ(list(), three);
+    ASSERT_EQ(desk.shown.size(), 3u);
+    expectShown(1, GetText(59), MsgIcon::None, MsgButtons::Ok, main->cmdDeleteKeyShown->text());
+    expectShown(2, GetText(60), MsgIcon::None, MsgButtons::Ok, main->cmdUndoLastDeletion->text());
 
     main->cmdKeylistHideShow_Click();
     main->cmdKeyDetails_Click();
     ASSERT_EQ(desk.modalShown.size(), 1u);
-    EXPECT_EQ(desk.shown.size(), 1u);
+    EXPECT_EQ(desk.shown.size(), 3u);
 }
 
 TEST_F(KeyEditing, DetailsWithNoEntrySelectedShowEmptyFields)

@@ -200,8 +200,10 @@ TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShor
             // Once Stop is asked for, no part of any pause is waited any more.
             EXPECT_FALSE(stopped);
             if (window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
+                EXPECT_EQ(window.cmdStartStop->text(), GetText(103));
                 window.cmdStartStop->click(); // Stop, in the middle of round 2
                 EXPECT_TRUE(window.stopRequested());
+                EXPECT_EQ(window.cmdStartStop->text(), GetText(102));
                 EXPECT_TRUE(window.blnTest);
                 stopped = true;
             }

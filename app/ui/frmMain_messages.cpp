@@ -203,8 +203,10 @@ void frmMain::cmdDecryptMessage_Click()
         DecryptClipboardMessage(window, buffers, desktop().clipboardText()));
     // An earlier message left in view would be taken for this one; it can always be
     // decrypted again from its mail.
-    if (!decrypted)
+    if (!decrypted) {
         ClearDecryptView(window, buffers.AttachedFileData);
+        UpdateTextboxLabel();
+    }
     UpdateClipboardLabel();
     if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));

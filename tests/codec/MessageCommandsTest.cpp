@@ -307,6 +307,7 @@ TEST_F(MessageCommandsTest, AFailedDecryptionLeavesNoEarlierMessageInView)
     w->cmdDecryptMessage->click();
     ExpectOnly(GetText(158), MsgIcon::Exclamation, GetText(13));
     EXPECT_EQ(w->txbText->toPlainText(), "");
+    EXPECT_EQ(w->lblTextbox->text(), InsertCount(GetText(12), 0));
     EXPECT_EQ(w->txbFile[0]->text(), "");
     EXPECT_FALSE(w->lblFilesize[0]->isVisibleTo(w.get()));
     EXPECT_FALSE(w->cmdAppendSaveFile[0]->isEnabled());

@@ -4,7 +4,6 @@
 #include "keys/KeyRules.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "support/Cp1252.h"
 #include "support/DatePr2.h"
 #include "support/Wipe.h"
 #include "text/ProgramText.h"

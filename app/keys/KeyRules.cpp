@@ -45,6 +45,35 @@ SecretText ExtendedReducedKey(QStringView strKeyAsInput)
     return extended;
 }
 
+qsizetype FirstUnusableKeyCharacter(QStringView text)
+{
+    // A tab or line break would split the keyfile's records; any other character
+    // outside Windows-1252 would be stored, and summed, as "?".
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 32 || c.unicode() == 127 || firstNonCp1252(QString(c)) >= 0)
+            return i;
+    }
+    return -1;
+}
+
+QString CharacterWithCodePoint(QStringView text, qsizetype index)
+{
+    char32_t code = text[index].unicode();
+    qsizetype length = 1;
+    if (text[index].isHighSurrogate() && index + 1 < text.size()
+        && text[index + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[index], text[index + 1]);
+        length = 2;
+    }
+    const QString point = QStringLiteral("U+")
+                          + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
+    const QChar::Category category = QChar::category(code);
+    if (category == QChar::Other_Control || category == QChar::Other_Format)
+        return point; // invisible: the code point alone names it
+    return text.mid(index, length).toString() + QStringLiteral(" (") + point + u')';
+}
+
 int16_t KeyChecksum(QStringView strReducedKey, KeyDigest* digest)
 {
     LockedBuffer bytes(size_t(strReducedKey.size()));

@@ -82,6 +82,12 @@ void KeyEntryBox::setText(QStringView text)
     emit textChanged();
 }
 
+void KeyEntryBox::selectAll()
+{
+    anchor_ = 0;
+    moveCursor(text_.size(), true);
+}
+
 void KeyEntryBox::setMaxLength(int n)
 {
     maxLength_ = std::max(n, 0);
@@ -177,11 +183,14 @@ void KeyEntryBox::keyPressEvent(QKeyEvent* key)
         // There is no history to go back to, and a key never leaves through the clipboard.
     } else if (key->matches(QKeySequence::Paste)) {
         QString pasted = QGuiApplication::clipboard()->text();
-        insertTyped(pasted);
+        // A key copied as a whole line brings its line break along; that is not part of it.
+        qsizetype end = pasted.size();
+        while (end > 0 && (pasted[end - 1] == u'\n' || pasted[end - 1] == u'\r'))
+            --end;
+        insertTyped(QStringView(pasted).left(end));
         wipe(pasted);
     } else if (key->matches(QKeySequence::SelectAll)) {
-        anchor_ = 0;
-        moveCursor(text_.size(), true);
+        selectAll();
     } else if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
         if (!removeSelection()) {
             const qsizetype at = key->key() == Qt::Key_Backspace ? cursor_ - 1 : cursor_;
@@ -218,6 +227,8 @@ void KeyEntryBox::inputMethodEvent(QInputMethodEvent* event)
 
 void KeyEntryBox::insertTyped(QStringView typed)
 {
+    if (typed.isEmpty() || (insertCheck_ && !insertCheck_(typed)))
+        return;
     const bool removed = removeSelection();
     const qsizetype room = std::max<qsizetype>(maxLength_ - text_.size(), 0);
     const QStringView fitting = typed.left(room);

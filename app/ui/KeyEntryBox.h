@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <cstdlib>
+#include <functional>
+
 class KeyEntryBox : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +23,14 @@ public:
     // Replaces the text (cut at the maximum length); nothing of the old one remains.
     void setText(QStringView text);
     void clear() { setText({}); }
+
+    // Selects the whole key, so that what is typed next replaces it.
+    void selectAll();
+    int selectionLength() const { return int(std::abs(cursor_ - anchor_)); }
+
+    // Asked before typed, pasted or composed characters go in; when it returns false
+    // nothing is inserted (it tells the user why).
+    void setInsertCheck(std::function<bool(QStringView)> check) { insertCheck_ = std::move(check); }
 
     int maxLength() const { return maxLength_; }
     void setMaxLength(int n);
@@ -64,4 +75,5 @@ private:
     int maxLength_ = 32767;
     QLineEdit::EchoMode echoMode_ = QLineEdit::Normal;
     QChar concealCharacter_ = u'*';
+    std::function<bool(QStringView)> insertCheck_;
 };

@@ -1,8 +1,10 @@
 #include "ui/MessageTextEdit.h"
 
 #include "platform/SensitiveClipboard.h"
+#include "support/StrProc.h"
 
 #include <QMimeData>
+#include <QTextCursor>
 #include <QUrl>
 
 QStringList MessageTextEdit::DroppedFiles(const QMimeData* data)
@@ -37,4 +39,17 @@ void MessageTextEdit::insertFromMimeData(const QMimeData* source)
         QPlainTextEdit::insertFromMimeData(source);
     else
         emit filesDropped(files);
+}
+
+void ReplaceTextUndoably(QPlainTextEdit* box, const QString& text)
+{
+    QTextCursor cursor(box->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.insertText(WithoutCr(text));
+    cursor.endEditBlock();
+    // The new text is read from its start, as after loading it afresh.
+    cursor.movePosition(QTextCursor::Start);
+    box->setTextCursor(cursor);
 }

@@ -21,3 +21,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };
+
+// Replaces the whole text of box as one editing step, so that Ctrl+Z brings the earlier
+// draft back. Line breaks may be CR LF, LF or CR.
+void ReplaceTextUndoably(QPlainTextEdit* box, const QString& text);

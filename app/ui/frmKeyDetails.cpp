@@ -122,7 +122,7 @@ void frmKeyDetails::Form_Activate()
     lblNumChars[1]->setText(QString::number(parts.key.size() - parts.key.count(u' ')));
     frmKeyFrom& rules = keyFrom();
     rules.intKeyChecksum = rules.KeyChecksum(rules.ReducedKey(parts.key).view());
-    lblChecksum[1]->setText(u' ' + QString::number(rules.intKeyChecksum));
+    lblChecksum[1]->setText(QString::number(rules.intKeyChecksum));
     lblKeyAddedOn[1]->setText(KeyDateText(EntryDay));
     layOut();
 }

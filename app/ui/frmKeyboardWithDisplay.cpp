@@ -1,16 +1,19 @@
 #include "ui/frmKeyboardWithDisplay.h"
 
 #include "keys/KeyListEntry.h"
+#include "keys/KeyRules.h"
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
-#include "support/Cp1252.h"
 #include "support/DatePr2.h"
 #include "support/Wipe.h"
 #include "text/ProgramText.h"
+#include "ui/ComboDropDown.h"
 #include "ui/KeyEntryBox.h"
 #include "ui/frmKeyFrom.h"
+#include "ui/frmMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,6 +79,9 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     chkEraseKey = named(
         new QCheckBox("Erase master key from memory when this window is closed.", fraAddThisKey),
         "chkEraseKey");
+    lblKeyLength = named(new QLabel(fraAddThisKey), "lblKeyLength");
+    lblKeyLength->setWordWrap(true);
+    lblKeyLength->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblChecksumIs = named(new QLabel("Checksum: 2222.", fraAddThisKey), "lblChecksumIs");
     lblUseThisKey = named(new QLabel("Add this key?", fraAddThisKey), "lblUseThisKey");
     cmdYes = named(new QPushButton("Yes", fraAddThisKey), "cmdYes");
@@ -98,8 +104,10 @@ frmKeyboardWithDisplay::frmKeyboardWithDisplay(QWidget* parent) : QDialog(parent
     cmdYes->setDefault(
         true); // Enter confirms an admissible key; while Yes is hidden it does nothing
 
-    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate),
-                         static_cast<QWidget*>(txbKey)})
+    // The key box asks before anything typed, pasted or composed goes in; the other two
+    // boxes are watched as keys are pressed, and checked again at Yes for pasted text.
+    txbKey->setInsertCheck([this](QStringView typed) { return typedTextUsable(typed); });
+    for (QWidget* box : {static_cast<QWidget*>(txbTarget), static_cast<QWidget*>(txbDate)})
         box->installEventFilter(this);
 
     connect(txbKey, &KeyEntryBox::textChanged, this, [this] { txbKey_Change(); });
@@ -164,10 +172,12 @@ void frmKeyboardWithDisplay::Form_Activate()
     setFixedHeight(twipsToPixels(frameTop + FrameHeight + Margin));
     layOut();
 
-    txbKey->setCursorPosition(int(txbKey->secret().size()));
+    txbKey->setMaxLength(keyFrom().intMaxKeyLength);
+    // A remembered master key is shown selected: typing replaces it rather than adding
+    // to characters the user cannot see behind the stars.
+    txbKey->selectAll();
     txbKey_Change();
     blnUseThisKey = false;
-    txbKey->setMaxLength(keyFrom().intMaxKeyLength);
     txbKey->setFocus();
 }
 
@@ -187,6 +197,8 @@ void frmKeyboardWithDisplay::layOut()
     txbKey->setGeometry(twipRect(0, 500, inner - KeyBoxRightMargin, 360));
     chkConcealChars->setGeometry(twipRect(0, 940, 3600, 300));
     chkEraseKey->setGeometry(twipRect(3700, 940, std::max(inner - 3700, 1000), 300));
+    lblKeyLength->setGeometry(
+        twipRect(6000, 1320, std::max(inner - KeyBoxRightMargin - 6000, 1500), 500));
     lblChecksumIs->setGeometry(twipRect(0, 1320, 3000, 300));
     lblUseThisKey->setGeometry(twipRect(0, 1520, 3000, 300));
     cmdYes->setGeometry(twipRect(3200, 1420, 1300, 400));
@@ -210,6 +222,18 @@ void frmKeyboardWithDisplay::txbKey_Change()
     }
     lblEntertheKey->setText(GetText(masterKeyMode() ? 123 : 130) + QStringLiteral(" (")
                             + GetText(admissible ? 162 : 124) + QStringLiteral("):"));
+    showKeyLength();
+}
+
+void frmKeyboardWithDisplay::showKeyLength()
+{
+    const qsizetype n = txbKey->secret().size();
+    if (n == 0)
+        lblKeyLength->clear();
+    else if (n >= txbKey->maxLength())
+        lblKeyLength->setText(InsertCount(GetText(512), n));
+    else
+        lblKeyLength->setText(n == 1 ? GetText(510) : InsertCount(GetText(511), n));
 }
 
 void frmKeyboardWithDisplay::chkConcealChars_Click()
@@ -225,21 +249,36 @@ void frmKeyboardWithDisplay::chkConcealChars_Click()
 
 bool frmKeyboardWithDisplay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress
-        && (watched == txbTarget || watched == txbDate || watched == txbKey)) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (std::any_of(typed.begin(), typed.end(), isRefusedCharacter)) {
-            desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+    if (event->type() == QEvent::KeyPress && (watched == txbTarget || watched == txbDate)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Shortcuts such as Ctrl+V carry a control character, not text.
+        if (!(key->modifiers() & Qt::ControlModifier) && !key->text().isEmpty()
+            && key->text().at(0).unicode() >= 32 && !typedTextUsable(key->text()))
             return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmKeyboardWithDisplay::typedTextUsable(QStringView text)
+{
+    if (std::any_of(text.begin(), text.end(), isRefusedCharacter)) {
+        desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
+        return false;
+    }
+    // Refused as it is typed: a Cyrillic "К" looks like a Latin "K" but would be stored,
+    // and summed, as "?".
+    if (const qsizetype bad = FirstUnusableKeyCharacter(text); bad >= 0) {
+        desktop().messageBox(GetText(432).arg(CharacterWithCodePoint(text, bad)),
+                             MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        return false;
+    }
+    return true;
 }
 
 bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
 {
     // Pasted text passes no key filter: look at what the boxes finally hold.
-    if (!boxHoldsUsableCharacters(txbKey, txbKey->secret().borrowed()))
+    if (!boxHoldsUsableCharacters(txbKey, txbKey->secret().view()))
         return false;
     if (masterKeyMode())
         return true;
@@ -247,22 +286,37 @@ bool frmKeyboardWithDisplay::boxesHoldUsableCharacters()
            && boxHoldsUsableCharacters(txbDate, txbDate->text());
 }
 
-bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QString& text)
+bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, QStringView text)
 {
-    if (std::any_of(text.begin(), text.end(), isRefusedCharacter)) {
-        desktop().messageBox(GetText(161), MsgIcon::Information, MsgButtons::Ok, GetText(51));
-        box->setFocus();
+    if (typedTextUsable(text))
+        return true;
+    box->setFocus();
+    return false;
+}
+
+bool frmKeyboardWithDisplay::entryNameUsable()
+{
+    const QString target = TrimBlanks(txbTarget->text());
+    if (target.isEmpty()) {
+        // A nameless entry cannot be told from the others when choosing a key.
+        desktop().messageBox(GetText(435), MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        txbTarget->setFocus();
         return false;
     }
-    int bad = firstNonCp1252(text);
-    for (int i = 0; bad < 0 && i < text.size(); ++i)
-        if (text[i].unicode() < 32)
-            bad = i; // a tab or line break would split the keyfile's records
-    if (bad >= 0) {
-        desktop().messageBox(GetText(400).arg(CharacterForMessage(text, bad)), MsgIcon::Exclamation,
-                             MsgButtons::Ok, GetText(51));
-        box->setFocus();
-        return false;
+    frmMain* main = mainWindow();
+    if (!main)
+        return true;
+    const QString date = TrimBlanks(txbDate->text());
+    for (const ListEntry& e : ComboDropDown(*main->cboKeys).entries()) {
+        const EntryParts parts = SplitEntryText(e.text);
+        if (parts.target.compare(target, Qt::CaseInsensitive) == 0 && parts.date == date) {
+            const QString question = GetText(436).arg(target, date);
+            if (desktop().messageBox(question, MsgIcon::None, MsgButtons::YesNo, GetText(51))
+                == MsgAnswer::Yes)
+                return true;
+            txbDate->setFocus();
+            return false;
+        }
     }
     return true;
 }
@@ -270,6 +324,8 @@ bool frmKeyboardWithDisplay::boxHoldsUsableCharacters(QWidget* box, const QStrin
 void frmKeyboardWithDisplay::cmdYes_Click()
 {
     if (!boxesHoldUsableCharacters())
+        return;
+    if (!masterKeyMode() && !entryNameUsable())
         return;
     txbKey->setText(foldedBlanks(txbKey->secret().view()).view());
     txbDate->setText(TrimBlanks(txbDate->text()));

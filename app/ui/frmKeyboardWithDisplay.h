@@ -25,6 +25,7 @@ public:
     KeyEntryBox* txbKey;
     QCheckBox* chkConcealChars;
     QCheckBox* chkEraseKey;
+    QLabel* lblKeyLength; // how many characters the box holds, and when it is full
     QLabel* lblChecksumIs;
     QLabel* lblUseThisKey;
     QPushButton* cmdYes;
@@ -60,5 +61,11 @@ private:
     bool masterKeyMode() const { return blnEncryptingKeyList || blnDecryptingKeyList; }
     // False (after telling the user) when a box holds a character an entry cannot carry.
     bool boxesHoldUsableCharacters();
-    bool boxHoldsUsableCharacters(QWidget* box, const QString& text);
+    bool boxHoldsUsableCharacters(QWidget* box, QStringView text);
+    // False (after telling the user) when text holds a character no entry can carry.
+    bool typedTextUsable(QStringView text);
+    // False when the entry has no name, or the user does not want a second entry with
+    // the name and date of one in the list.
+    bool entryNameUsable();
+    void showKeyLength();
 };

@@ -163,6 +163,10 @@ public:
     void cmdDeleteKeyShown_Click();
     void cmdUndoLastDeletion_Click();
     void cmdKeylistHideShow_Click();
+    // True while "Hide keys" keeps the key list out of sight.
+    bool KeysHidden() const;
+    // Says that the keys are hidden and how to show them.
+    void TellKeysHidden(const QString& title);
     void cmdSpecifyKeyfilePath_Click();
     void cboKeys_Click();
     void ShowKeyCount();

@@ -110,8 +110,11 @@ bool masterKeyConfirmed(const KeyDigest& digest, const KeyDigest& inUse)
     const bool confirmed = dialog.blnUseThisKey;
     const bool same = confirmed && masterKeyDigest(dialog.txbKey->secret().view()) == digest;
     mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
-    if (confirmed && !same)
+    if (confirmed && !same) {
+        // Either key may hold the typing error: the next prompt starts empty.
+        rules.strMasterKeyAsInput.clear();
         desktop().messageBox(GetText(431), MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
+    }
     return same;
 }
 
@@ -261,6 +264,8 @@ void frmMain::cmdDecryptStoredKeys_Click()
     wipe(content);
     if (r > 0)
         rememberMasterKeyInUse(masterKeyDigest(prompt.typed.view()));
+    else
+        rules.strMasterKeyAsInput.clear(); // a rejected key is not offered again
     prompt.typed.clear();
     if (r <= 0) {
         desktop().messageBox(GetText(71) + QStringLiteral("  ") + KeyfileErrorText(r) + CrLf
@@ -327,6 +332,10 @@ void frmMain::cmdKeyDetails_Click()
         cmdAddKey->setFocus();
         return;
     }
+    if (KeysHidden()) {
+        TellKeysHidden(GetText(163));
+        return;
+    }
     frmKeyDetails& details = keyDetailsWindow();
     const int i = cboKeys->currentIndex();
     details.EntryText = i >= 0 ? cboKeys->itemText(i) : QString();
@@ -336,7 +345,7 @@ void frmMain::cmdKeyDetails_Click()
 
 void frmMain::cmdDeleteKeyShown_Click()
 {
-    if (!cboKeys->isVisible()) {
+    if (!cboKeys->isVisible() || KeysHidden()) {
         desktop().messageBox(GetText(59), MsgIcon::None, MsgButtons::Ok, cmdDeleteKeyShown->text());
         return;
     }
@@ -347,7 +356,7 @@ void frmMain::cmdDeleteKeyShown_Click()
 
 void frmMain::cmdUndoLastDeletion_Click()
 {
-    if (!cboKeys->isVisible()) {
+    if (!cboKeys->isVisible() || KeysHidden()) {
         desktop().messageBox(GetText(60), MsgIcon::None, MsgButtons::Ok,
                              cmdUndoLastDeletion->text());
         return;
@@ -367,6 +376,22 @@ void frmMain::KeyListMatchesKeyfile(const std::vector<ListEntry>& entries)
     StoredKeyList = entries;
     blnKeyfilePathChanged = false;
     blnKeyListNotStored = false;
+}
+
+bool frmMain::KeysHidden() const { return !cboKeys->isEnabled() && cboKeys->count() > 0; }
+
+void frmMain::TellKeysHidden(const QString& title)
+{
+    // The button's caption as the user reads it: without its mnemonic marker.
+    const QString caption = GetText(35);
+    QString show;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        show += caption[i];
+    }
+    desktop().messageBox(GetText(434).arg(show), MsgIcon::Information, MsgButtons::Ok, title);
+    cmdKeylistHideShow->setFocus();
 }
 
 void frmMain::cmdKeylistHideShow_Click()

@@ -11,10 +11,12 @@
 #include "keys/KeyListEntry.h"
 #include "platform/Desktop.h"
 #include "support/AtomicFile.h"
+#include "support/Wipe.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
 #include "ui/MainMessageWindow.h"
 #include "ui/MainWindowInput.h"
+#include "ui/MessageTextEdit.h"
 #include "ui/TextboxText.h"
 #include "ui/frmTest.h"
 
@@ -147,12 +149,26 @@ bool KeySelected(frmMain& w)
         w.cmdAddKey->setFocus();
         return false;
     }
+    if (w.KeysHidden()) {
+        w.TellKeysHidden(GetText(370));
+        return false;
+    }
     if (w.cboKeys->currentIndex() < 0) {
         desktop().messageBox(GetText(371), MsgIcon::Information, MsgButtons::Ok, GetText(370));
         w.cboKeys->setFocus();
         return false;
     }
     return true;
+}
+
+// Empties the text box and every received file slot, and forgets the files' contents.
+void ClearDecryptView(MessageWindow& window, std::array<QByteArray, 4>& fileData)
+{
+    window.setText({});
+    for (int slot = 0; slot < 3; ++slot) {
+        window.clearReceivedSlot(slot);
+        wipe(fileData[size_t(slot)]);
+    }
 }
 
 } // namespace
@@ -163,8 +179,11 @@ void frmMain::cmdEncryptMessage_Click()
         return;
     MainMessageWindow window(*this);
     const MessageResult result = BuildAndEncryptMessage(window, buffers);
-    if (!ShowMessageResult(result))
+    // Success is told once, below, together with where the message went.
+    if (!result.ok()) {
+        ShowMessageResult(result);
         return;
+    }
     // The armour is plain ASCII: the clipboard gets exactly its lines.
     ArmourOnClipboard = QString::fromLatin1(buffers.ArmouredText);
     desktop().clipboardClear();
@@ -184,6 +203,12 @@ void frmMain::cmdDecryptMessage_Click()
     UpdateClipboardLabel();
     const QString received = ClipboardCopy;
     const bool decrypted = ShowMessageResult(DecryptClipboardMessage(window, buffers, received));
+    // An earlier message left in view would be taken for this one; it can always be
+    // decrypted again from its mail.
+    if (!decrypted) {
+        ClearDecryptView(window, buffers.AttachedFileData);
+        UpdateTextboxLabel();
+    }
     UpdateClipboardLabel();
     if (decrypted)
         desktop().messageBox(GetText(53), MsgIcon::None, MsgButtons::Ok, GetText(52));
@@ -252,10 +277,13 @@ void frmMain::cmdCopyFromClipboard_Click()
         UpdateClipboardLabel();
         const QString text = ClipboardCopy;
         // Refused as the box itself would refuse it, before the window stalls on it.
-        if (text.size() > LargestTextboxText)
+        if (text.size() > LargestTextboxText) {
             ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
-        else
-            txbText->setPlainText(text);
+        } else {
+            // One Ctrl+Z in the text box brings the draft the clipboard text replaced back.
+            ReplaceTextUndoably(txbText, text);
+            txbText->setFocus();
+        }
     } catch (const std::bad_alloc&) {
         ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));
     }

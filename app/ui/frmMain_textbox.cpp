@@ -7,6 +7,7 @@
 #include "support/StrProc.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
+#include "ui/MessageTextEdit.h"
 #include "ui/TextboxText.h"
 #include "ui/frmHelp.h"
 #include "ui/frmLargeTextbox.h"
@@ -27,8 +28,11 @@ constexpr int OutOfMemory = 7;
 
 void frmMain::cmdClearTextbox_Click()
 {
-    txbText->clear();
+    // One Ctrl+Z in the text box brings a draft cleared by mistake back.
+    ReplaceTextUndoably(txbText, {});
     UpdateTextboxLabel();
+    if (!txbText->isReadOnly())
+        txbText->setFocus();
 }
 
 void frmMain::cmdLoadSaveTextbox_Click(int index)
@@ -61,7 +65,15 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             ShowErrorMessage(0, error, GetText(46));
             return;
         }
-        SetTextboxText(txbText, std::move(text));
+        if (text.contains(QChar(u'\0'))) {
+            // NUL bytes mean a binary file; shown as text it would be garbage.
+            desktop().messageBox(GetText(433).arg(QFileInfo(path).fileName()), MsgIcon::Exclamation,
+                                 MsgButtons::Ok, GetText(13));
+            return;
+        }
+        // One Ctrl+Z in the text box brings the draft the file replaced back.
+        ReplaceTextUndoably(txbText, text);
+        txbText->setFocus();
         return;
     }
 

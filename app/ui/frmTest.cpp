@@ -138,6 +138,7 @@ void frmTest::buildControls()
 
 void frmTest::SetLanguageDependentText()
 {
+    setWindowTitle(GetText(437) + QStringLiteral(" – ") + programName());
     cmdStartStop->setText(GetText(blnTest && cmdStartStop->isEnabled() ? 103 : 102));
     chkRunWithoutPause->setText(GetText(122));
     cmdClose->setText(GetText(101));
@@ -198,8 +199,10 @@ void frmTest::Form_Activate()
 void frmTest::cmdStartStop_Click()
 {
     if (blnTest) {
-        // A continuous run is going on: it ends at the start of its next round.
+        // A continuous run is going on: it ends at the start of its next round, moments
+        // from now, and the button says so at once.
         StopRequested = true;
+        cmdStartStop->setText(GetText(102));
         return;
     }
     if (chkRunWithoutPause->isChecked()) {

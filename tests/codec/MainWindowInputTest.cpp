@@ -142,8 +142,8 @@ TEST_F(MainWindowInputTest, CtrlReturnRunsTheMainCommandOfTheModeShown)
     w->txbText->setFocus();
     QTest::keyClick(w->txbText, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(w->txbText->toPlainText(), "Meet at noon."); // no line break typed
-    ASSERT_EQ(scripted->shown.size(), 2u);                 // the armour notice, then "copied"
-    EXPECT_TRUE(scripted->shown[1].text.startsWith(GetText(83)));
+    ASSERT_EQ(scripted->shown.size(), 1u);                 // encrypted and on the clipboard
+    EXPECT_TRUE(scripted->shown[0].text.startsWith(GetText(83)));
     EXPECT_TRUE(
         scripted->clipboard.startsWith(QString::fromLatin1(w->buffers.ArmouredText.left(20))));
     scripted->shown.clear();

@@ -23,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <functional>
 
 #include <cerrno>
 
@@ -183,6 +186,18 @@ TEST_F(MessageCommandsTest, BothCommandsNeedAKeyListAndASelectedKey)
         ExpectOnly(GetText(371), MsgIcon::Information, GetText(370));
         EXPECT_TRUE(w->cboKeys->hasFocus());
 
+        // Hidden keys are not "no key selected": the user learns how to show them.
+        w->cmdKeylistHideShow->setText(GetText(34));
+        w->cboKeys->setCurrentIndex(0);
+        w->cmdKeylistHideShow_Click();
+        command->click();
+        ExpectOnly(GetText(434).arg(QString(GetText(35)).remove(u'&')), MsgIcon::Information,
+                   GetText(370));
+        EXPECT_TRUE(w->cmdKeylistHideShow->hasFocus());
+        w->cmdKeylistHideShow_Click();
+        EXPECT_EQ(w->cboKeys->currentIndex(), 0);
+        w->cboKeys->setCurrentIndex(-1);
+
         w->cboKeys->clear();
         command->click();
         ExpectOnly(GetText(82), MsgIcon::Exclamation, GetText(64));
@@ -214,12 +229,10 @@ TEST_F(MessageCommandsTest, EncryptPutsExactlyTheArmouredLinesOnTheClipboard)
                 << lines[k].toStdString();
     }
     EXPECT_EQ(w->lblClipboard->text(), InsertCount(GetText(27), clip.size()));
-    ASSERT_EQ(scripted->shown.size(), 2u);
-    ExpectMessage(0, GetText(146), MsgIcon::None, GetText(147));
-    ExpectMessage(1,
-                  GetText(83) + " (" + FormatBytes(clip.size(), false) + ") " + GetText(84) + CrLf
-                      + GetText(85),
-                  MsgIcon::None, GetText(86));
+    // One box tells both that the message is encrypted and where it went.
+    ExpectOnly(GetText(83) + " (" + FormatBytes(clip.size(), false) + ") " + GetText(84) + CrLf
+                   + GetText(85),
+               MsgIcon::None, GetText(86));
 
     // A failed build leaves the clipboard alone.
     scripted->shown.clear();
@@ -301,6 +314,41 @@ TEST_F(MessageCommandsTest, DecryptSearchesAtMost64MiBOfClipboardText)
     const qsizetype lineFeeds = LargestClipboardText - 3 - armour.size();
     EXPECT_EQ(w->lblClipboard->text(),
               InsertCount(GetText(27), LargestClipboardText + 1 + lineFeeds));
+}
+
+TEST_F(MessageCommandsTest, AFailedDecryptionLeavesNoEarlierMessageInView)
+{
+    w->txbText->setPlainText("Hello Ben");
+    Append(0, MakeFile("x.bin", "0123456789"));
+    EncryptThroughWindow();
+    const QString forThisKey = scripted->clipboard;
+    w->cboKeys->addItem(QString::fromUtf16(u"eve \u00ab2026-01-01\u00bb qqqq rrrr ssss tttt"));
+    w->cboKeys->setCurrentIndex(1);
+    EncryptThroughWindow();
+    const QString forAnotherKey = scripted->clipboard;
+
+    w->cboKeys->setCurrentIndex(0);
+    w->optDecrypt->setChecked(true);
+    scripted->clipboard = forThisKey;
+    w->cmdDecryptMessage->click();
+    ASSERT_EQ(w->txbText->toPlainText(), "Hello Ben");
+    ASSERT_EQ(w->txbFile[0]->text(), "x.bin");
+    scripted->shown.clear();
+
+    scripted->clipboard = forAnotherKey;
+    w->cmdDecryptMessage->click();
+    ExpectOnly(GetText(158), MsgIcon::Exclamation, GetText(13));
+    EXPECT_EQ(w->txbText->toPlainText(), "");
+    EXPECT_EQ(w->lblTextbox->text(), InsertCount(GetText(12), 0));
+    EXPECT_EQ(w->txbFile[0]->text(), "");
+    EXPECT_FALSE(w->lblFilesize[0]->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->cmdAppendSaveFile[0]->isEnabled());
+    EXPECT_TRUE(w->buffers.AttachedFileData[0].isEmpty());
+    // Nor does a trip through the other mode bring it back.
+    w->optEncrypt->setChecked(true);
+    w->optDecrypt->setChecked(true);
+    EXPECT_EQ(w->txbText->toPlainText(), "");
+    EXPECT_EQ(w->txbFile[0]->text(), "");
 }
 
 TEST_F(MessageCommandsTest, AppendChecksSizeEmptinessAndOtherSlots)
@@ -501,6 +549,46 @@ TEST_F(MessageCommandsTest, CopyFromClipboardAndTheClickableLabels)
     ASSERT_EQ(scripted->modalShown.size(), 1u);
     EXPECT_EQ(scripted->modalShown[0], "frmTest");
     EXPECT_FALSE(w->testWindow()->blnTest);
+}
+
+// Each command that replaces the draft is one step Ctrl+Z takes back.
+TEST_F(MessageCommandsTest, ReplacingTheDraftIsOneUndoStep)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        QString replaced;
+    } const cases[] = {
+        {"copy", [&] { w->cmdCopyFromClipboard->click(); }, "from clipboard"},
+        {"load",
+         [&] {
+             scripted->fileNames.push_back(MakeFile("plain.txt", "loaded\r\ntext"));
+             w->cmdLoadSaveTextbox[0]->click();
+         },
+         "loaded\ntext"},
+        {"clear", [&] { w->cmdClearTextbox->click(); }, ""},
+    };
+    for (const Case& c : cases) {
+        w->txbText->setPlainText("my draft\nof two lines");
+        scripted->clipboard = "from clipboard";
+        c.run();
+        EXPECT_EQ(w->txbText->toPlainText(), c.replaced) << c.command;
+        EXPECT_TRUE(w->txbText->hasFocus()) << c.command;
+        QTest::keyClick(w->txbText, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(w->txbText->toPlainText(), "my draft\nof two lines") << c.command;
+    }
+    EXPECT_TRUE(scripted->shown.empty());
+}
+
+TEST_F(MessageCommandsTest, LoadTextRefusesABinaryFile)
+{
+    w->txbText->setPlainText("my draft");
+    scripted->fileNames.push_back(MakeFile("photo.jpg", QByteArray("\xFF\xD8\xFF\0\0JFIF", 9)));
+    w->cmdLoadSaveTextbox[0]->click();
+    ExpectOnly(GetText(433).arg("photo.jpg"), MsgIcon::Exclamation, GetText(13));
+    EXPECT_EQ(w->txbText->toPlainText(), "my draft");
 }
 
 // What a peer receives is exactly what the text box holds: CR LF line breaks and every

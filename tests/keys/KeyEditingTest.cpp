@@ -34,7 +34,8 @@ TEST_F(KeyEditing, AddKeyComposesTheEntryWithTodaysDayAndMovesTheFocus)
         << main->focusWidget()->objectName().toStdString();
     EXPECT_TRUE(desk.shown.empty()); // no keyfile: no offer to fetch first
 
-    // The same text again adds nothing but still counts as a change; an empty target starts with «.
+    // The same text again, confirmed over the question, adds nothing but still counts as a
+    // change; an entry without a name is refused.
     main->blnKeyListNotStored = false;
     answerKey("abcd efgh ijkl mnop", false, "ann@example.org", "2027-01-01");
     main->cmdAddKey_Click();
@@ -42,7 +43,9 @@ TEST_F(KeyEditing, AddKeyComposesTheEntryWithTodaysDayAndMovesTheFocus)
     EXPECT_TRUE(main->blnKeyListNotStored);
     answerKey("qrst uvwx yzab cdef", false, "", "2027-01-01");
     main->cmdAddKey_Click();
-    EXPECT_EQ(main->cboKeys->itemText(0), "\u00ab2027-01-01\u00bb qrst uvwx yzab cdef");
+    EXPECT_EQ(main->cboKeys->count(), 4);
+    ASSERT_FALSE(desk.shown.empty());
+    EXPECT_EQ(desk.shown.back().text, GetText(435));
 }
 
 TEST_F(KeyEditing, RefusedAddChangesNothing)
@@ -200,8 +203,7 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
             EXPECT_EQ(w.lblDate[1]->text(), c.date);
             EXPECT_EQ(w.lblKey[1]->text(), c.key);
             EXPECT_EQ(w.lblNumChars[1]->text(), c.count);
-            EXPECT_EQ(w.lblChecksum[1]->text(),
-                      " " + QString::number(KeyChecksum(ReducedKey(c.key))));
+            EXPECT_EQ(w.lblChecksum[1]->text(), QString::number(KeyChecksum(ReducedKey(c.key))));
             EXPECT_EQ(w.lblKeyAddedOn[1]->text(), KeyDateText(c.entry.day));
             EXPECT_EQ(w.y(), main->frameGeometry().top() + twipsToPixels(3775));
             return 0;
@@ -209,6 +211,31 @@ TEST_F(KeyEditing, DetailsShowTheEntryParts)
         main->cmdKeyDetails_Click();
         EXPECT_EQ(desk.modalShown.back(), "frmKeyDetails");
     }
+}
+
+TEST_F(KeyEditing, DetailsOfHiddenKeysSayHowToShowThem)
+{
+    setList(three, 1);
+    main->cmdKeylistHideShow_Click();
+    main->cmdKeyDetails_Click();
+    EXPECT_TRUE(desk.modalShown.empty());
+    ASSERT_EQ(desk.shown.size(), 1u);
+    QString show = GetText(35);
+    show.remove(u'&');
+    expectShown(0, GetText(434).arg(show), MsgIcon::Information, MsgButtons::Ok, GetText(163));
+    EXPECT_EQ(main->focusWidget(), main->cmdKeylistHideShow);
+    // Nor is a hidden entry deleted, or a deleted one brought back into view.
+    main->cmdDeleteKeyShown_Click();
+    main->cmdUndoLastDeletion_Click();
+    EXPECT_EQ(list(), three);
+    ASSERT_EQ(desk.shown.size(), 3u);
+    expectShown(1, GetText(59), MsgIcon::None, MsgButtons::Ok, main->cmdDeleteKeyShown->text());
+    expectShown(2, GetText(60), MsgIcon::None, MsgButtons::Ok, main->cmdUndoLastDeletion->text());
+
+    main->cmdKeylistHideShow_Click();
+    main->cmdKeyDetails_Click();
+    ASSERT_EQ(desk.modalShown.size(), 1u);
+    EXPECT_EQ(desk.shown.size(), 3u);
 }
 
 TEST_F(KeyEditing, DetailsWithNoEntrySelectedShowEmptyFields)

@@ -4,6 +4,10 @@
 #include "platform/Twips.h"
 #include "support/DatePr2.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -155,6 +159,7 @@ TEST_F(KeyEntryDialog, EnterConfirmsOnlyAnAdmissibleKey)
     for (const QString& key : {QString("too short"), QString("abcd efgh ijkl mnop")}) {
         const bool admissible = KeyIsAdmissible(key);
         showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+            k.txbTarget->setText("ann@example.org");
             k.txbKey->setText(key);
             QTest::keyClick(k.txbKey, Qt::Key_Return);
             EXPECT_EQ(k.isVisible(), !admissible) << key.toStdString();
@@ -227,11 +232,11 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
         QString message;
         MsgIcon icon;
     } const cases[] = {
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \u2713"),
-         GetText(400).arg(QString::fromUtf16(u"\u2713")), MsgIcon::Exclamation},
-        {"txbKey", QString::fromUtf16(u"abcd efgh ijkl mnop \U0001F511"),
-         GetText(400).arg(QString::fromUtf16(u"\U0001F511")), MsgIcon::Exclamation},
-        {"txbTarget", "ann\tbob", GetText(400).arg("U+0009"), MsgIcon::Exclamation},
+        {"txbTarget", QString::fromUtf16(u"ann \u2713"),
+         GetText(432).arg(QString::fromUtf16(u"\u2713 (U+2713)")), MsgIcon::Exclamation},
+        {"txbDate", QString::fromUtf16(u"2026-12-12 \U0001F511"),
+         GetText(432).arg(QString::fromUtf16(u"\U0001F511 (U+1F511)")), MsgIcon::Exclamation},
+        {"txbTarget", "ann\tbob", GetText(432).arg("U+0009"), MsgIcon::Exclamation},
         {"txbTarget", QString("ann ") + QChar(0xBB) + " x", GetText(161), MsgIcon::Information},
         {"txbDate", "2026&12", GetText(161), MsgIcon::Information},
     };
@@ -251,6 +256,113 @@ TEST_F(KeyEntryDialog, PastedTextThatAnEntryCannotCarryIsRefusedAtYes)
         EXPECT_FALSE(keyboard().blnUseThisKey);
         ASSERT_EQ(desk.shown.size(), 1u) << c.box;
         expectShown(0, c.message, c.icon, MsgButtons::Ok, GetText(51));
+    }
+}
+
+// A Cyrillic "К" looks like a Latin "K" but would be stored, and summed, as "?": it is
+// refused the moment it is typed, pasted or composed, and named with its code point.
+TEST_F(KeyEntryDialog, CharactersAnEntryCannotCarryAreRefusedAsTheyAreTyped)
+{
+    const QString cyrillicK = QString::fromUtf16(u"\u041a");
+    const QString refusal = GetText(432).arg(QString::fromUtf16(u"\u041a (U+041A)"));
+    showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+        for (const Box& box : boxesOf(k)) {
+            box.set("ab");
+            desk.shown.clear();
+            // QTest types ASCII only: the key press a Cyrillic layout sends.
+            QKeyEvent press(QEvent::KeyPress, 0x6eb, Qt::NoModifier, cyrillicK);
+            QCoreApplication::sendEvent(box.widget, &press);
+            EXPECT_EQ(box.get(), "ab") << box.widget->objectName().toStdString();
+            ASSERT_EQ(desk.shown.size(), 1u) << box.widget->objectName().toStdString();
+            expectShown(0, refusal, MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+        }
+
+        // Pasting and an input method's commit reach the key box without a key press.
+        desk.shown.clear();
+        k.txbKey->setText(u"abcd efgh ijkl mnop");
+        QGuiApplication::clipboard()->setText("KKKK " + cyrillicK);
+        QTest::keyClick(k.txbKey, Qt::Key_V, Qt::ControlModifier);
+        QInputMethodEvent composed;
+        composed.setCommitString(cyrillicK);
+        QCoreApplication::sendEvent(k.txbKey, &composed);
+        EXPECT_EQ(k.txbKey->text(), "abcd efgh ijkl mnop");
+        ASSERT_EQ(desk.shown.size(), 2u);
+        expectShown(1, refusal, MsgIcon::Exclamation, MsgButtons::Ok, GetText(51));
+
+        // A key copied as a whole line goes in without its line break.
+        desk.shown.clear();
+        QGuiApplication::clipboard()->setText(" qrst\n");
+        QTest::keyClick(k.txbKey, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(k.txbKey->text(), "abcd efgh ijkl mnop qrst");
+        EXPECT_TRUE(desk.shown.empty());
+    });
+}
+
+TEST_F(KeyEntryDialog, TheBoxSaysHowManyCharactersItHoldsAndWhenItIsFull)
+{
+    showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+        k.txbKey->clear();
+        EXPECT_EQ(k.lblKeyLength->text(), "");
+        QTest::keyClicks(k.txbKey, "a");
+        EXPECT_EQ(k.lblKeyLength->text(), GetText(510));
+        QTest::keyClicks(k.txbKey, "b c");
+        EXPECT_EQ(k.lblKeyLength->text(), InsertCount(GetText(511), 4)); // blanks are held too
+        QTest::keyClicks(k.txbKey, QString(70, u'x'));
+        EXPECT_EQ(k.txbKey->text().size(), 64);
+        EXPECT_EQ(k.lblKeyLength->text(), InsertCount(GetText(512), 64));
+        QTest::keyClick(k.txbKey, Qt::Key_Backspace);
+        EXPECT_EQ(k.lblKeyLength->text(), InsertCount(GetText(511), 63));
+    });
+}
+
+TEST_F(KeyEntryDialog, AnEntryNeedsANameAndANameAndDateOfItsOwnIsQuestioned)
+{
+    setList({{"Ann@Example.org \u00ab2026-12-12\u00bb aaaa bbbb cccc dddd", 2461000}});
+    const QString key = "abcd efgh ijkl mnop";
+    struct Case {
+        QString target, date;
+        std::vector<MsgAnswer> answers;
+        bool added;
+        QString message;
+        MsgButtons buttons;
+    } const cases[] = {
+        {"   ", "2026-12-12", {}, false, GetText(435), MsgButtons::Ok},
+        {"ann@example.org",
+         "2026-12-12",
+         {MsgAnswer::No},
+         false,
+         GetText(436).arg("ann@example.org", "2026-12-12"),
+         MsgButtons::YesNo},
+        {"ann@example.org",
+         "2026-12-12",
+         {MsgAnswer::Yes},
+         true,
+         GetText(436).arg("ann@example.org", "2026-12-12"),
+         MsgButtons::YesNo},
+        {"ann@example.org", "2026-12-13", {}, true, {}, MsgButtons::Ok},
+        {"bob", "2026-12-12", {}, true, {}, MsgButtons::Ok},
+    };
+    for (const Case& c : cases) {
+        desk.shown.clear();
+        desk.answers.assign(c.answers.begin(), c.answers.end());
+        showIn(*this, false, false, [&](frmKeyboardWithDisplay& k) {
+            k.txbTarget->setText(c.target);
+            k.txbDate->setText(c.date);
+            k.txbKey->setText(key);
+            k.cmdYes->click();
+            EXPECT_EQ(k.isVisible(), !c.added) << c.target.toStdString();
+            if (!c.added)
+                k.reject();
+        });
+        EXPECT_EQ(keyboard().blnUseThisKey, c.added) << c.target.toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(desk.shown.empty()) << c.target.toStdString();
+            continue;
+        }
+        ASSERT_EQ(desk.shown.size(), 1u) << c.target.toStdString();
+        expectShown(0, c.message,
+                    c.buttons == MsgButtons::Ok ? MsgIcon::Exclamation : MsgIcon::None, c.buttons,
+                    GetText(51));
     }
 }
 

@@ -135,3 +135,40 @@ TEST(SecretText, OverwritesWhatItNoLongerHolds)
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(taken, QStringView(u"shot"));
 }
+
+namespace {
+
+TEST(FirstUnusableKeyCharacter, FindsCharactersOutsideWindows1252AndControls)
+{
+    struct Case {
+        const char16_t* text;
+        qsizetype at;
+    } const cases[] = {
+        {u"", -1},           {u"abcd efgh \u20ac\u00ff\u0160", -1}, // € ÿ Š are Windows-1252
+        {u"ab\tc", 2},       {u"ab\x7f", 2},
+        {u"a\u041a", 1},     // Cyrillic К, which looks like K
+        {u"a\U0001F511", 1}, // a surrogate pair
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstUnusableKeyCharacter(QString::fromUtf16(c.text)), c.at)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(CharacterWithCodePoint, NamesVisibleCharactersAndTheirCodePoint)
+{
+    struct Case {
+        const char16_t* text;
+        qsizetype at;
+        const char16_t* named;
+    } const cases[] = {
+        {u"x\u041a", 1, u"\u041a (U+041A)"},
+        {u"\U0001F511", 0, u"\U0001F511 (U+1F511)"},
+        {u"a\tb", 1, u"U+0009"},
+        {u"a\u200bb", 1, u"U+200B"}, // a zero-width space has no visible form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharacterWithCodePoint(QString::fromUtf16(c.text), c.at),
+                  QString::fromUtf16(c.named));
+}
+
+} // namespace

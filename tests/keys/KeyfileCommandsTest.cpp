@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <cerrno>
 #include <cstdio>
@@ -141,6 +142,70 @@ TEST_F(KeyfileCommands, WrongMasterKeyLeavesTheListAsItWas)
                 MsgButtons::YesNo, title(main->cmdDecryptStoredKeys));
     expectShown(1, GetText(71) + "  " + GetText(reason) + CrLf + GetText(72), MsgIcon::Exclamation,
                 MsgButtons::Ok, GetText(13));
+}
+
+// The user types into the next key dialog as at the keyboard; what the box held and how
+// much of it was selected when it opened are kept.
+struct TypedPrompt {
+    QString prefill;
+    int selected = -1;
+    QString lengthShown;
+};
+
+void typeKey(ScriptedDesktop& desk, std::vector<TypedPrompt>& prompts, const QString& typed)
+{
+    desk.modalActions.push_back([&prompts, typed](QDialog& d) {
+        auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
+        prompts.push_back({k.txbKey->text(), k.txbKey->selectionLength(), k.lblKeyLength->text()});
+        QTest::keyClicks(k.txbKey, typed);
+        k.cmdYes->click();
+        return 1;
+    });
+}
+
+TEST_F(KeyfileCommands, ARejectedMasterKeyIsNeverOfferedAgain)
+{
+    setList(three);
+    store(MasterKey);
+    std::vector<TypedPrompt> prompts;
+    const QString wrongKey = "not the master key at all";
+
+    // Offered again after it opened the keyfile, selected whole: typing replaces it.
+    setList({});
+    typeKey(desk, prompts, wrongKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].prefill, MasterKey);
+    EXPECT_EQ(prompts[0].selected, MasterKey.size());
+    EXPECT_EQ(prompts[0].lengthShown, InsertCount(GetText(511), MasterKey.size()));
+    EXPECT_TRUE(list().empty()); // the typed key replaced the offered one, and was wrong
+
+    // The wrong key is not offered: the right one typed next opens the keyfile.
+    typeKey(desk, prompts, MasterKey);
+    main->cmdDecryptStoredKeys_Click();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[1].prefill, "");
+    EXPECT_EQ(prompts[1].lengthShown, "");
+    EXPECT_EQ(list(), three);
+
+    // Two differing keys when storing under a new one: the next prompt starts empty.
+    desk.shown.clear();
+    desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    typeKey(desk, prompts, "first new master key");
+    typeKey(desk, prompts, "first new master kez");
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_FALSE(desk.shown.empty());
+    EXPECT_EQ(desk.shown.back().text, GetText(431));
+    desk.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    typeKey(desk, prompts, "first new master key");
+    typeKey(desk, prompts, "first new master key");
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_EQ(prompts.size(), 6u);
+    EXPECT_EQ(prompts[2].prefill, MasterKey);
+    EXPECT_EQ(prompts[4].prefill, "");
+    EXPECT_EQ(prompts[5].prefill, "");
+    EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), "first new master key"),
+              KeyListPlaintext(three));
 }
 
 TEST_F(KeyfileCommands, AFileFarLargerThanAnyKeyfileIsNotRead)

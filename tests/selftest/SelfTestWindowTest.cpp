@@ -200,8 +200,10 @@ TEST_F(SelfTestWindowTest, StopEndsTheRunAfterTheCurrentRoundAndCutsItsPauseShor
             // Once Stop is asked for, no part of any pause is waited any more.
             EXPECT_FALSE(stopped);
             if (window.roundCount() == 2 && waitingBeforeDecrypting(window)) {
+                EXPECT_EQ(window.cmdStartStop->text(), GetText(103));
                 window.cmdStartStop->click(); // Stop, in the middle of round 2
                 EXPECT_TRUE(window.stopRequested());
+                EXPECT_EQ(window.cmdStartStop->text(), GetText(102));
                 EXPECT_TRUE(window.blnTest);
                 stopped = true;
             }
@@ -269,6 +271,19 @@ TEST_F(SelfTestWindowTest, OpeningAgainStartsFromRoundOneWithAnEmptyDisplay)
         Start(window, false);
         EXPECT_EQ(window.roundCount(), 1);
     });
+}
+
+TEST_F(SelfTestWindowTest, TheTitleNamesTheSelfTestInEachLanguage)
+{
+    const std::pair<int16_t, QString> cases[] = {
+        {LanguageGerman, QStringLiteral("Selbsttest \u2013 Velmora")},
+        {LanguageEnglish, QStringLiteral("Self-test \u2013 Velmora")},
+    };
+    for (const auto& [language, title] : cases) {
+        LanguageIndex = language;
+        test->SetLanguageDependentText();
+        EXPECT_EQ(test->windowTitle(), title);
+    }
 }
 
 TEST_F(SelfTestWindowTest, ATextOverTheLimitStopsTheRoundWithText117)

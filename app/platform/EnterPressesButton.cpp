@@ -16,8 +16,9 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        // Keys reach a button only while it has the focus.
         auto* button = qobject_cast<QPushButton*>(watched);
-        if (!button || button != QApplication::focusWidget())
+        if (!button)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
@@ -26,7 +27,7 @@ protected:
             return false; // Ctrl+Return and the like keep their own meaning
         // A held key presses once.
         if (!key->isAutoRepeat() && button->isEnabled() && button->isVisible())
-            button->animateClick();
+            button->click();
         return true;
     }
 };

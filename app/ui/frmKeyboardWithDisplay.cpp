@@ -198,8 +198,9 @@ void frmKeyboardWithDisplay::layOut()
     const int captionWidth = pixelsToTwips(
         std::max(lblChecksumIs->sizeHint().width(), lblUseThisKey->sizeHint().width()));
     const int buttonsLeft = std::max(3200, captionWidth + 120);
-    lblChecksumIs->setGeometry(twipRect(0, 1320, buttonsLeft - 100, 300));
-    lblUseThisKey->setGeometry(twipRect(0, 1520, buttonsLeft - 100, 300));
+    // One line each, one under the other: set closer, the two lines' letters touch.
+    lblChecksumIs->setGeometry(twipRect(0, 1250, buttonsLeft - 100, 300));
+    lblUseThisKey->setGeometry(twipRect(0, 1560, buttonsLeft - 100, 300));
     cmdYes->setGeometry(twipRect(buttonsLeft, 1420, 1300, 400));
     cmdNo->setGeometry(twipRect(buttonsLeft + 1400, 1420, 1300, 400));
     cmdCancel->setGeometry(twipRect(buttonsLeft, 1420, 1300, 400));

@@ -84,6 +84,8 @@ void QtDesktop::centreOn(QWidget& dialog, const QWidget* owner)
         return;
     const QWidget* ownerWindow = owner->window();
     letOwnerSettle(ownerWindow);
+    // Sizes that captions set a moment ago are taken before the place is worked out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect area = ownerWindow->frameGeometry();
     QSize size = dialog.frameGeometry().size();
     if (!dialog.isVisible())

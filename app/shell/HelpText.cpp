@@ -9,8 +9,8 @@ QStringList englishGuide()
 {
     return {
         QStringLiteral(
-            "An illustrated version of this guide, with more about the keyfile, is the README "
-            "installed with Velmora: %1. This window may be resized or minimized.")
+            "An illustrated version of this guide, with more about the keyfile, is Velmora's "
+            "README (click to open it): %1. This window may be resized or minimized.")
             .arg(ReadmePath()),
         QStringLiteral(
             "Velmora encrypts a message before you send it as e-mail, and decrypts an encrypted "
@@ -98,8 +98,8 @@ QStringList germanGuide()
     return {
         QStringLiteral(
             "Eine bebilderte Fassung dieser Anleitung, mit mehr über die Schlüsseldatei, ist die "
-            "mit Velmora installierte README-Datei (auf Englisch): %1. Dieses Fenster kann "
-            "vergrößert, verkleinert oder minimiert werden.")
+            "README-Datei von Velmora (auf Englisch; ein Klick öffnet sie): %1. Dieses Fenster "
+            "kann vergrößert, verkleinert oder minimiert werden.")
             .arg(ReadmePath()),
         QStringLiteral(
             "Velmora verschlüsselt eine Nachricht, bevor Sie sie als E-Mail versenden, und "

@@ -3,15 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
-
-#include <memory>
 
 namespace {
 
-std::unique_ptr<QTranslator>& installed()
+// The translator in use; it belongs to the application and goes with it.
+QPointer<QTranslator>& installed()
 {
-    static std::unique_ptr<QTranslator> translator;
+    static QPointer<QTranslator> translator;
     return translator;
 }
 
@@ -28,20 +28,21 @@ QStringList QtTranslationsFolders()
 
 bool UseQtTranslations(bool german)
 {
-    std::unique_ptr<QTranslator>& current = installed();
+    QPointer<QTranslator>& current = installed();
     if (current) {
-        QCoreApplication::removeTranslator(current.get());
-        current.reset();
+        QCoreApplication::removeTranslator(current);
+        delete current;
     }
     if (!german)
         return true;
-    auto translator = std::make_unique<QTranslator>();
+    auto* translator = new QTranslator(QCoreApplication::instance());
     for (const QString& folder : QtTranslationsFolders()) {
         if (translator->load(QStringLiteral("qtbase_de"), folder)) {
-            QCoreApplication::installTranslator(translator.get());
-            current = std::move(translator);
+            QCoreApplication::installTranslator(translator);
+            current = translator;
             return true;
         }
     }
+    delete translator;
     return false;
 }

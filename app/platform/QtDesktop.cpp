@@ -56,7 +56,7 @@ MsgAnswer escapeAnswer(MsgButtons buttons)
 // so that what opens on it is centred on its real place, not where it was asked to go.
 void letOwnerSettle(const QWidget* owner)
 {
-    if (!owner || !owner->isVisible())
+    if (!owner || !owner->isVisible() || owner->isMinimized())
         return;
     QDeadlineTimer deadline(500);
     while (!deadline.hasExpired() && !(owner->windowHandle() && owner->windowHandle()->isExposed()))

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl1-mesa-dev libgtest-dev googletest
           libbenchmark-dev clang libclang-rt-dev valgrind xvfb xauth xclip imagemagick
-          desktop-file-utils appstream xdotool)
+          desktop-file-utils appstream xdotool
+          qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

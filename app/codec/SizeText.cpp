@@ -4,8 +4,9 @@
 
 QString FormatBytes(qint64 n, bool capital)
 {
+    // German writes its nouns capitalised wherever they stand.
     const QString text = FormatCount(n) + QStringLiteral(" Bytes");
-    return capital ? text : text.toLower();
+    return capital || LanguageIndex == LanguageGerman ? text : text.toLower();
 }
 
 QString FormatKilobytes(qint64 n)

@@ -24,20 +24,24 @@ QString CommonDialog::desktopFilter(const QString& filter)
 {
     if (filter.trimmed().isEmpty())
         return {};
-    const int bar = filter.indexOf(u'|');
-    if (bar < 0)
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() == 1)
         return filter.trimmed();
-    QString description = filter.left(bar).trimmed();
-    const QString pattern = filter.mid(bar + 1).trimmed();
-    // The pattern list goes in one trailing pair of parentheses.
-    if (description.endsWith(u')')) {
-        const int open = description.lastIndexOf(u'(');
-        if (open >= 0)
-            description = description.left(open).trimmed();
+    // Pairs of description and pattern, each one choice of the dialog.
+    QStringList choices;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const QString pattern = parts[i + 1].trimmed();
+        // The pattern list goes in one trailing pair of parentheses.
+        if (description.endsWith(u')')) {
+            const qsizetype open = description.lastIndexOf(u'(');
+            if (open >= 0)
+                description = description.left(open).trimmed();
+        }
+        choices << (description.isEmpty() ? pattern
+                                          : description + QStringLiteral(" (") + pattern + u')');
     }
-    if (description.isEmpty())
-        return pattern;
-    return description + QStringLiteral(" (") + pattern + u')';
+    return choices.join(QStringLiteral(";;"));
 }
 
 QString CommonDialog::ShowOpen(QWidget* parent)
@@ -48,13 +52,14 @@ QString CommonDialog::ShowOpen(QWidget* parent)
                                           filter);
     else
         FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName, InitDir), filter,
-                                          Flags & OFN_OVERWRITEPROMPT);
+                                          Flags & OFN_OVERWRITEPROMPT, DefaultExt);
     return FileName;
 }
 
 QString CommonDialog::ShowSave(QWidget* parent)
 {
     FileName = desktop().saveFileName(parent, DialogTitle, startPath(FileName, InitDir),
-                                      desktopFilter(Filter), Flags & OFN_OVERWRITEPROMPT);
+                                      desktopFilter(Filter), Flags & OFN_OVERWRITEPROMPT,
+                                      DefaultExt);
     return FileName;
 }

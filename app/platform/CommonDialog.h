@@ -14,9 +14,10 @@ struct CommonDialog {
     static constexpr int OFN_NOREADONLYRETURN = 0x8000;
 
     QString DialogTitle;
-    QString Filter;   // "description | pattern"
-    QString FileName; // preset before showing, the chosen path afterwards ("" = cancelled)
-    QString InitDir;  // the folder the dialog opens in; empty for the current folder
+    QString Filter;     // "description | pattern"
+    QString FileName;   // preset before showing, the chosen path afterwards ("" = cancelled)
+    QString InitDir;    // the folder the dialog opens in; empty for the current folder
+    QString DefaultExt; // added by the save form to a name typed without an extension
     int Flags = 0;
 
     // The open form; without OFN_FILEMUSTEXIST a new name may be typed. The dialog asks
@@ -26,6 +27,7 @@ struct CommonDialog {
     // The save form; the same rule for the replace question.
     QString ShowSave(QWidget* parent);
 
-    // "Text (*.txt) | *.txt" in the form the desktop's dialog understands.
+    // "Text (*.txt) | *.txt" in the form the desktop's dialog understands; further pairs
+    // ("Text | *.txt | All files | *") are further choices, the first one chosen.
     static QString desktopFilter(const QString& filter);
 };

@@ -30,11 +30,15 @@ public:
     // Shows a window modally and returns its result code (QDialog::exec()).
     virtual int showModal(QDialog& dialog) = 0;
     // File dialogs; an empty result means the user cancelled. The save dialog asks before
-    // replacing an existing file only when confirmOverwrite is set.
+    // replacing an existing file only when confirmOverwrite is set, and adds defaultSuffix
+    // (when not empty) to a name typed without an extension.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                 const QString& filter, bool confirmOverwrite) = 0;
+                                 const QString& filter, bool confirmOverwrite,
+                                 const QString& defaultSuffix) = 0;
+    // Opens a file or folder in the program the desktop uses for it; false when it cannot.
+    virtual bool openPath(const QString& path) = 0;
     // The clipboard in plain-text form.
     virtual void clipboardClear() = 0;
     virtual void clipboardSetText(const QString& text) = 0;

@@ -10,7 +10,9 @@ public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                         const QString& filter, bool confirmOverwrite) override;
+                         const QString& filter, bool confirmOverwrite,
+                         const QString& defaultSuffix) override;
+    bool openPath(const QString& path) override;
     void clipboardClear() override;
     void clipboardSetText(const QString& text) override;
     void clipboardSetSensitiveText(const QString& text) override;
@@ -20,6 +22,12 @@ public:
     void waitMs(int milliseconds) override;
     void endProgram(int code) override;
     bool hasEnded() const override { return ended_; }
+
+    // The window a message box or dialog belongs to and opens centred on: the modal window
+    // in front, else the active window, else the program's main window.
+    static QWidget* dialogOwner();
+    // Places dialog centred on owner's window, inside owner's screen.
+    static void centreOn(QWidget& dialog, const QWidget* owner);
 
 private:
     bool ended_ = false;

@@ -23,6 +23,7 @@ struct FileDialogCall {
     QString filter;
     bool save;
     bool confirmOverwrite; // the dialog itself asks before replacing a file
+    QString defaultSuffix; // added to a name typed without an extension
 };
 
 class ScriptedDesktop : public Desktop {
@@ -45,7 +46,8 @@ public:
 
     std::vector<ShownMessage> shown;
     std::vector<FileDialogCall> fileDialogs;
-    std::vector<QString> modalShown; // object names of the windows shown modally
+    std::vector<QString> modalShown;  // object names of the windows shown modally
+    std::vector<QString> openedPaths; // files and folders handed to the desktop to open
     QString clipboard;
     bool clipboardSecret = false; // the clipboard's text was put there as secret
     int processEventsCalls = 0;
@@ -91,17 +93,23 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& dir,
                          const QString& filter) override
     {
-        fileDialogs.push_back({caption, dir, filter, false, false});
+        fileDialogs.push_back({caption, dir, filter, false, false, {}});
         return nextFileName();
     }
 
     QString saveFileName(QWidget*, const QString& caption, const QString& dir,
-                         const QString& filter, bool confirmOverwrite) override
+                         const QString& filter, bool confirmOverwrite,
+                         const QString& defaultSuffix) override
     {
-        fileDialogs.push_back({caption, dir, filter, true, confirmOverwrite});
+        fileDialogs.push_back({caption, dir, filter, true, confirmOverwrite, defaultSuffix});
         return nextFileName();
     }
 
+    bool openPath(const QString& path) override
+    {
+        openedPaths.push_back(path);
+        return true;
+    }
     void clipboardClear() override { setClipboard({}); }
     void clipboardSetText(const QString& text) override
     {

@@ -1,14 +1,17 @@
 #include "shell/HelpText.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace {
 
 QStringList englishGuide()
 {
     return {
         QStringLiteral(
-            "An illustrated version of this guide, with more about the keyfile, is the README "
-            "installed with Velmora: %1. This window may be resized or minimized.")
-            .arg(InstalledReadmePath()),
+            "An illustrated version of this guide, with more about the keyfile, is Velmora's "
+            "README (click to open it): %1. This window may be resized or minimized.")
+            .arg(ReadmePath()),
         QStringLiteral(
             "Velmora encrypts a message before you send it as e-mail, and decrypts an encrypted "
             "message that you have received. It is not a mail program: it works together with "
@@ -31,7 +34,7 @@ QStringList englishGuide()
         QStringLiteral(
             "Make a backup copy of the keyfile from time to time. The README (%1) tells more "
             "about the keyfile and where it is kept.")
-            .arg(InstalledReadmePath()),
+            .arg(ReadmePath()),
         QStringLiteral(
             "To send a message, first select \"Encrypt message to be sent\" at the top of the "
             "window."),
@@ -95,9 +98,9 @@ QStringList germanGuide()
     return {
         QStringLiteral(
             "Eine bebilderte Fassung dieser Anleitung, mit mehr über die Schlüsseldatei, ist die "
-            "mit Velmora installierte README-Datei (auf Englisch): %1. Dieses Fenster kann "
-            "vergrößert, verkleinert oder minimiert werden.")
-            .arg(InstalledReadmePath()),
+            "README-Datei von Velmora (auf Englisch; ein Klick öffnet sie): %1. Dieses Fenster "
+            "kann vergrößert, verkleinert oder minimiert werden.")
+            .arg(ReadmePath()),
         QStringLiteral(
             "Velmora verschlüsselt eine Nachricht, bevor Sie sie als E-Mail versenden, und "
             "entschlüsselt eine verschlüsselte Nachricht, die Sie erhalten haben. Velmora ist "
@@ -110,38 +113,38 @@ QStringList germanGuide()
         QStringLiteral(
             "Velmora führt eine Schlüsselliste mit je einem Schlüssel für jeden Empfänger oder "
             "jede Empfängergruppe, damit Schlüssel nicht für jede Nachricht neu eingegeben werden "
-            "müssen. Die Schaltfläche \"Schlüssel hinzufügen\" fügt der Liste einen Schlüssel "
+            "müssen. Die Schaltfläche „Schlüssel hinzufügen“ fügt der Liste einen Schlüssel "
             "hinzu. Ein "
             "freiwilliges Datum hält fest, ab wann ein Schlüssel benutzt wird oder wurde; das "
             "hilft, wenn sich der Schlüssel eines Empfängers ändert."),
         QStringLiteral(
             "Die Schlüsselliste selbst muss verschlüsselt aufbewahrt werden. Die Schaltfläche "
-            "\"Schlüssel verschlüsseln und speichern\" verschlüsselt sie mit einem Hauptschlüssel "
+            "„Schlüssel verschlüsseln und speichern“ verschlüsselt sie mit einem Hauptschlüssel "
             "und speichert sie in der "
             "Schlüsseldatei. Velmora speichert den Hauptschlüssel nie: Sie müssen ihn sich merken "
-            "(oder aufschreiben und sicher verwahren). \"Schlüssel holen und entschlüsseln\" "
+            "(oder aufschreiben und sicher verwahren). „Schlüssel holen und entschlüsseln“ "
             "entschlüsselt die Schlüsselliste "
             "nur mit diesem Hauptschlüssel. So müssen Sie sich nur einen einzigen Schlüssel "
             "merken."),
         QStringLiteral("Legen Sie von Zeit zu Zeit eine Sicherungskopie der Schlüsseldatei an. Die "
                        "README-Datei (%1) sagt mehr über die Schlüsseldatei und ihren Ort.")
-            .arg(InstalledReadmePath()),
-        QStringLiteral("Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster \"Zu "
-                       "sendende Nachricht verschlüsseln\"."),
+            .arg(ReadmePath()),
+        QStringLiteral("Um eine Nachricht zu senden, wählen Sie zuerst oben im Fenster „Zu "
+                       "sendende Nachricht verschlüsseln“."),
         QStringLiteral("Eine Nachricht besteht aus einem Textteil und bis zu drei angehängten "
                        "Dateien, die Sie "
-                       "mit den Schaltflächen \"Datei anhängen\" wählen. Um mehr als drei Dateien "
+                       "mit den Schaltflächen „Datei anhängen“ wählen. Um mehr als drei Dateien "
                        "zu senden, packen Sie "
                        "sie in eine Archivdatei und hängen diese an."),
         QStringLiteral(
             "Der Text muss im Textfenster stehen. Es gibt drei Wege, ihn dorthin zu bringen: Sie "
             "tippen ihn ein; Sie laden ihn aus einer reinen Textdatei (keinem Dokument eines "
             "Textverarbeitungsprogramms); oder Sie kopieren ihn in einem anderen Programm und "
-            "fügen ihn mit Strg-V oder der Schaltfläche \"Aus Zwischenablage kopieren\" ein."),
+            "fügen ihn mit Strg-V oder der Schaltfläche „Aus Zwischenablage kopieren“ ein."),
         QStringLiteral(
             "Wählen Sie dann einen Schlüssel in der Schlüsselliste (oder fügen Sie einen hinzu) "
-            "und drücken Sie \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
-            "Zwischenablage kopieren\"."),
+            "und drücken Sie „Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
+            "Zwischenablage kopieren“."),
         QStringLiteral(
             "Ein Hinweisfenster bestätigt, dass die verschlüsselte Nachricht in der "
             "Zwischenablage liegt. Fügen Sie sie in das Nachrichtenfenster Ihres "
@@ -152,42 +155,42 @@ QStringList germanGuide()
         QStringLiteral(
             "Um eine Nachricht zu entschlüsseln, kopieren Sie die erhaltene E-Mail in die "
             "Zwischenablage. Der verschlüsselte Teil muss nicht herausgelöst werden: Anderer Text "
-            "darf ihn umgeben. Ein Klick auf den Text \"Zwischenablage enthält ...\" zeigt die "
+            "darf ihn umgeben. Ein Klick auf den Text „Zwischenablage enthält ...“ zeigt die "
             "Größe der Daten in "
             "der Zwischenablage; die Zwischenablage selbst zeigt die Zwischenablage-Anzeige Ihres "
             "Desktops. Die verschlüsselten Zeilen werden auch gefunden, wenn ein E-Mail-Programm "
-            "sie beim Antworten oder Weiterleiten zitiert (\"> \") oder eingerückt hat."),
+            "sie beim Antworten oder Weiterleiten zitiert („> “) oder eingerückt hat."),
         QStringLiteral(
             "Hinweis: Fügen Sie die verschlüsselte Nachricht nicht in das Textfenster ein. Velmora "
             "entschlüsselt, was in der Zwischenablage steht, nicht, was im Textfenster steht."),
         QStringLiteral(
-            "Wählen Sie \"Nachricht in der Zwischenablage entschlüsseln\", wählen Sie den "
+            "Wählen Sie „Nachricht in der Zwischenablage entschlüsseln“, wählen Sie den "
             "Schlüssel in der Schlüsselliste (oder fügen Sie ihn "
-            "hinzu) und drücken Sie \"Nachricht aus der Zwischenablage kopieren und mit aktuellem "
-            "Schlüssel entschlüsseln\". Mit dem richtigen Schlüssel erscheint der Text im "
-            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche \"Datei "
-            "speichern\" "
+            "hinzu) und drücken Sie „Nachricht aus der Zwischenablage kopieren und mit aktuellem "
+            "Schlüssel entschlüsseln“. Mit dem richtigen Schlüssel erscheint der Text im "
+            "Textfenster, zusammen mit den Namen angehängter Dateien. Eine Schaltfläche „Datei "
+            "speichern“ "
             "speichert jede Datei unter beliebigem Namen in einem beliebigen Ordner."),
         QStringLiteral("Mit einem falschen Schlüssel erhalten Sie nur eine Fehlermeldung, und das "
                        "Textfenster bleibt leer."),
         QStringLiteral(
             "Tastatur: Strg+Eingabe führt den Hauptbefehl der gezeigten Betriebsart aus, "
-            "\"Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage "
-            "kopieren\" oder \"Nachricht aus der Zwischenablage kopieren und mit aktuellem "
-            "Schlüssel entschlüsseln\". Alt mit dem unterstrichenen Buchstaben einer "
-            "Schaltfläche oder Option drückt die Schaltfläche oder wählt die Option: Alt+Z \"Zu "
-            "sendende Nachricht verschlüsseln\", Alt+N \"Nachricht in der Zwischenablage "
-            "entschlüsseln\", Alt+V \"Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
-            "Zwischenablage kopieren\", Alt+E \"Nachricht aus der Zwischenablage kopieren und mit "
-            "aktuellem Schlüssel entschlüsseln\", Alt+T \"Text löschen\", Alt+K \"Aus "
-            "Zwischenablage kopieren\", Alt+L \"Text laden\", Alt+S \"Text speichern\", Alt+G "
-            "\"Vergrößern\", Alt+I \"Schlüssel hinzufügen\", Alt+D \"Schlüsseldetails zeigen\", "
-            "Alt+A \"Angezeigten Schlüssel löschen\", Alt+M \"Letzte Löschung rückgängig "
-            "machen\", Alt+U \"Schlüssel ausblenden\", Alt+C \"Schlüssel einblenden\", Alt+O "
-            "\"Schlüssel holen und entschlüsseln\", Alt+P \"Schlüssel verschlüsseln und "
-            "speichern\", Alt+F \"Pfad der Schlüsseldatei festlegen\", Alt+R \"Sprache\", Alt+H "
-            "\"Hilfe\", Alt+B \"Beenden\". Alt+1, Alt+2 und Alt+3 drücken die Schaltfläche "
-            "\"Datei anhängen\" oder \"Datei speichern\" des ersten, zweiten und dritten "
+            "„Nachricht mit aktuellem Schlüssel verschlüsseln und in die Zwischenablage "
+            "kopieren“ oder „Nachricht aus der Zwischenablage kopieren und mit aktuellem "
+            "Schlüssel entschlüsseln“. Alt mit dem unterstrichenen Buchstaben einer "
+            "Schaltfläche oder Option drückt die Schaltfläche oder wählt die Option: Alt+Z „Zu "
+            "sendende Nachricht verschlüsseln“, Alt+N „Nachricht in der Zwischenablage "
+            "entschlüsseln“, Alt+V „Nachricht mit aktuellem Schlüssel verschlüsseln und in die "
+            "Zwischenablage kopieren“, Alt+E „Nachricht aus der Zwischenablage kopieren und mit "
+            "aktuellem Schlüssel entschlüsseln“, Alt+T „Text löschen“, Alt+K „Aus "
+            "Zwischenablage kopieren“, Alt+L „Text laden“, Alt+S „Text speichern“, Alt+G "
+            "„Vergrößern“, Alt+I „Schlüssel hinzufügen“, Alt+D „Schlüsseldetails zeigen“, "
+            "Alt+A „Angezeigten Schlüssel löschen“, Alt+M „Letzte Löschung rückgängig "
+            "machen“, Alt+U „Schlüssel ausblenden“, Alt+C „Schlüssel einblenden“, Alt+O "
+            "„Schlüssel holen und entschlüsseln“, Alt+P „Schlüssel verschlüsseln und "
+            "speichern“, Alt+F „Pfad der Schlüsseldatei festlegen“, Alt+R „Sprache“, Alt+H "
+            "„Hilfe“, Alt+B „Beenden“. Alt+1, Alt+2 und Alt+3 drücken die Schaltfläche "
+            "„Datei anhängen“ oder „Datei speichern“ des ersten, zweiten und dritten "
             "Dateifelds; Entf leert das Dateifeld, das den Fokus hat. F1 auf der Schaltfläche "
             "Hilfe öffnet dieses Fenster. Auf das Fenster gezogene Dateien werden an die freien "
             "Dateifelder angehängt, und eine empfangene Datei lässt sich aus ihrem Feld in einen "
@@ -201,6 +204,20 @@ QStringList germanGuide()
 } // namespace
 
 QString InstalledReadmePath() { return QStringLiteral(VMR_INSTALL_DOCDIR "/README.md"); }
+
+QString ReadmePath()
+{
+    // A velmora run from its build folder is a developer's, who has the sources at hand and
+    // perhaps no installation at all.
+    const QString buildFolder = QStringLiteral(VMR_BUILD_DIR "/");
+    const QString sourceReadme = QStringLiteral(VMR_SOURCE_README);
+    const QString programFolder = QCoreApplication::instance()
+                                      ? QCoreApplication::applicationDirPath() + u'/'
+                                      : QString();
+    if (programFolder.startsWith(buildFolder) && QFileInfo::exists(sourceReadme))
+        return sourceReadme;
+    return InstalledReadmePath();
+}
 
 QStringList HelpParagraphs(int languageIndex)
 {

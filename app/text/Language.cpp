@@ -21,3 +21,17 @@ void ToggleLanguage()
 {
     LanguageIndex = LanguageIndex == LanguageEnglish ? LanguageGerman : LanguageEnglish;
 }
+
+int16_t LanguageOfLocaleEnvironment()
+{
+    // The first variable set decides, as it does for every program's messages.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray locale = qgetenv(variable);
+        if (locale.isEmpty())
+            continue;
+        const bool german = locale.startsWith("de")
+                            && (locale.size() == 2 || QByteArray("_.@").contains(locale[2]));
+        return german ? LanguageGerman : LanguageEnglish;
+    }
+    return LanguageEnglish;
+}

@@ -4,6 +4,8 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +21,9 @@ public:
 
     // The guide of the current language into the text box.
     void SetHelpScreen();
+    // Whether the guide names the README at this position; a click (or Enter) there opens it.
+    bool IsReadmeAt(int position) const;
+    void OpenReadme();
     void cmdClose_Click();
 
     int MinimumWidth;  // twips
@@ -26,6 +31,7 @@ public:
     bool placed = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -34,4 +40,5 @@ private:
     void layoutControls();
     frmMain* main_;
     std::array<QString, 2> helpText_;
+    std::vector<std::pair<int, int>> readmeSpans_; // start and end of each README path
 };

@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/Twips.h"
 #include "support/DatePr2.h"
+#include "support/StrProc.h"
 #include "support/Wipe.h"
 #include "text/ProgramText.h"
 #include "ui/ComboDropDown.h"
@@ -149,7 +150,8 @@ void frmKeyboardWithDisplay::Form_Activate()
     chkConcealChars->setChecked(masterKeyMode() || ConcealAddModeKey);
     chkConcealChars_Click();
     auto withAnd = [](QString caption) {
-        return caption.replace(QStringLiteral("&&"), GetText(99));
+        // A title shows no Alt letter marker.
+        return WithoutMnemonic(caption.replace(QStringLiteral("&&"), GetText(99)));
     };
 
     const bool master = masterKeyMode();
@@ -170,6 +172,10 @@ void frmKeyboardWithDisplay::Form_Activate()
     chkEraseKey->setVisible(master);
     const int frameTop = master ? FrameTopMasterKeyMode : FrameTopAddMode;
     setFixedHeight(twipsToPixels(frameTop + FrameHeight + Margin));
+    // As wide as its captions need, where the main window it takes its width from is narrower.
+    const int needed = twipsToPixels(2 * Margin + 3700) + chkEraseKey->sizeHint().width();
+    if (master && width() < needed)
+        resize(needed, height());
     layOut();
 
     txbKey->setMaxLength(keyFrom().intMaxKeyLength);
@@ -178,7 +184,8 @@ void frmKeyboardWithDisplay::Form_Activate()
     txbKey->selectAll();
     txbKey_Change();
     blnUseThisKey = false;
-    txbKey->setFocus();
+    // A new key starts with its name; the master key has only the key box.
+    (master ? static_cast<QWidget*>(txbKey) : txbTarget)->setFocus();
 }
 
 void frmKeyboardWithDisplay::layOut()
@@ -197,13 +204,19 @@ void frmKeyboardWithDisplay::layOut()
     txbKey->setGeometry(twipRect(0, 500, inner - KeyBoxRightMargin, 360));
     chkConcealChars->setGeometry(twipRect(0, 940, 3600, 300));
     chkEraseKey->setGeometry(twipRect(3700, 940, std::max(inner - 3700, 1000), 300));
+    // The buttons stand right of the longer of the two captions beside them.
+    const int captionWidth = pixelsToTwips(
+        std::max(lblChecksumIs->sizeHint().width(), lblUseThisKey->sizeHint().width()));
+    const int buttonsLeft = std::max(3200, captionWidth + 120);
+    // One line each, one under the other: set closer, the two lines' letters touch.
+    lblChecksumIs->setGeometry(twipRect(0, 1250, buttonsLeft - 100, 300));
+    lblUseThisKey->setGeometry(twipRect(0, 1560, buttonsLeft - 100, 300));
+    cmdYes->setGeometry(twipRect(buttonsLeft, 1420, 1300, 400));
+    cmdNo->setGeometry(twipRect(buttonsLeft + 1400, 1420, 1300, 400));
+    cmdCancel->setGeometry(twipRect(buttonsLeft, 1420, 1300, 400));
+    const int lengthLeft = buttonsLeft + 2800;
     lblKeyLength->setGeometry(
-        twipRect(6000, 1320, std::max(inner - KeyBoxRightMargin - 6000, 1500), 500));
-    lblChecksumIs->setGeometry(twipRect(0, 1320, 3000, 300));
-    lblUseThisKey->setGeometry(twipRect(0, 1520, 3000, 300));
-    cmdYes->setGeometry(twipRect(3200, 1420, 1300, 400));
-    cmdNo->setGeometry(twipRect(4600, 1420, 1300, 400));
-    cmdCancel->setGeometry(twipRect(3200, 1420, 1300, 400));
+        twipRect(lengthLeft, 1320, std::max(inner - KeyBoxRightMargin - lengthLeft, 1500), 500));
 }
 
 void frmKeyboardWithDisplay::txbKey_Change()

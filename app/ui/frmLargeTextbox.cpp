@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -28,7 +29,6 @@ frmLargeTextbox::frmLargeTextbox(frmMain* main) : QDialog(main), main_(main)
     setObjectName(QStringLiteral("frmLargeTextbox"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint);
-    setWindowTitle(main->windowTitle());
     txbText = new MessageTextEdit(this);
     txbText->setObjectName(QStringLiteral("txbText"));
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -101,8 +101,23 @@ void frmLargeTextbox::showEvent(QShowEvent* event)
 
 void frmLargeTextbox::Form_Activate()
 {
+    // Clearly larger than the text box it enlarges: a quarter larger than the whole main
+    // window, centred on it, and never beyond the screen.
     const QRect m = main_->geometry();
-    setGeometry(m.x(), m.y() + twipsToPixels(1400), m.width(), m.height() - twipsToPixels(1600));
+    QRect place(QPoint(), QSize(m.width() * 5 / 4, m.height() * 5 / 4).expandedTo(minimumSize()));
+    place.moveCenter(m.center());
+    if (const QScreen* screen = main_->screen()) {
+        // Room for the title bar above; moved onto the screen first, cut to it only where
+        // it is larger than the screen.
+        const QRect available = screen->availableGeometry().adjusted(0, twipsToPixels(300), 0, 0);
+        place.moveLeft(
+            qMax(available.left(), qMin(place.left(), available.right() - place.width())));
+        place.moveTop(
+            qMax(available.top(), qMin(place.top(), available.bottom() - place.height())));
+        place = place.intersected(available);
+        place.setSize(place.size().expandedTo(minimumSize()));
+    }
+    setGeometry(place);
     layoutControls();
 
     // The box starts where the main text box does and fills the window's width (the main

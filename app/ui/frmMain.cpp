@@ -2,6 +2,8 @@
 
 #include "outside/OutsideLibraries.h"
 #include "platform/Desktop.h"
+#include "platform/EnterPressesButton.h"
+#include "platform/Twips.h"
 
 #include "outside/Vmr.h"
 #include "text/ProgramText.h"
@@ -57,6 +59,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     BindOutsideLibraries = [] { ::BindOutsideLibraries(); };
     buildControls();
     connectHandlers();
+    InstallEnterPressesButton();
 }
 
 frmMain::~frmMain()
@@ -89,27 +92,19 @@ void frmMain::buildControls()
     outer->setContentsMargins(12, 10, 12, 10);
     outer->setSpacing(6);
 
-    // Mode options, placed by the language switch; the language box at the right.
-    auto* modeRow = new QHBoxLayout;
+    // Mode options, placed by the language switch.
     auto* modeArea = named(new QWidget(this), "fraMode");
     optEncrypt = named(new QRadioButton(modeArea), "optEncrypt");
     optDecrypt = named(new QRadioButton(modeArea), "optDecrypt");
     modeArea->setMinimumHeight(optEncrypt->sizeHint().height() + 4);
-    modeRow->addWidget(modeArea, 1);
-    lblLanguage = named(new ClickLabel(this), "lblLanguage");
-    cboLanguage = named(new QComboBox(this), "cboLanguage");
-    lblLanguage->setBuddy(cboLanguage); // its Alt letter opens the box
-    cboLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    lblLanguage->setBuddy(cboLanguage);
-    modeRow->addWidget(lblLanguage);
-    modeRow->addWidget(cboLanguage);
-    outer->addLayout(modeRow);
+    outer->addWidget(modeArea);
 
     // Text box with its tools at the right.
     auto* textRow = new QHBoxLayout;
     txbText = named(new MessageTextEdit(this), "txbText");
     txbText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    txbText->setMinimumHeight(220);
+    // Low enough that the window fits a screen of 600 logical pixels (1200 at 200 %).
+    txbText->setMinimumHeight(160);
     // Tab moves on to the next control, so the keyboard never gets stuck in the text box.
     txbText->setTabChangesFocus(true);
     textRow->addWidget(txbText, 1);
@@ -128,6 +123,8 @@ void frmMain::buildControls()
 
     // Status labels under the text box.
     auto* statusRow = new QHBoxLayout;
+    // A clear gap, so that a long count never reads as one sentence with the next.
+    statusRow->setSpacing(twipsToPixels(360));
     lblTextbox = named(new ClickLabel(this), "lblTextbox");
     lblClipboard = named(new ClickLabel(this), "lblClipboard");
     lblNumKeysSpecified = named(new QLabel(this), "lblNumKeysSpecified");
@@ -169,21 +166,23 @@ void frmMain::buildControls()
     // The key count is what a screen reader says the key box is.
     lblNumKeysSpecified->setBuddy(cboKeys);
     outer->addWidget(cboKeys);
+    // Four key commands to a row: five German captions side by side would make the window
+    // wider than a screen at 200 %. The list commands first, then hiding and the keyfile.
     auto* keyRow1 = new QHBoxLayout;
     cmdAddKey = named(new QPushButton(this), "cmdAddKey");
     cmdKeyDetails = named(new QPushButton(this), "cmdKeyDetails");
     cmdDeleteKeyShown = named(new QPushButton(this), "cmdDeleteKeyShown");
     cmdUndoLastDeletion = named(new QPushButton(this), "cmdUndoLastDeletion");
-    cmdKeylistHideShow = named(new QPushButton(this), "cmdKeylistHideShow");
-    for (QPushButton* b :
-         {cmdAddKey, cmdKeyDetails, cmdDeleteKeyShown, cmdUndoLastDeletion, cmdKeylistHideShow})
+    for (QPushButton* b : {cmdAddKey, cmdKeyDetails, cmdDeleteKeyShown, cmdUndoLastDeletion})
         keyRow1->addWidget(b);
     outer->addLayout(keyRow1);
     auto* keyRow2 = new QHBoxLayout;
+    cmdKeylistHideShow = named(new QPushButton(this), "cmdKeylistHideShow");
     cmdDecryptStoredKeys = named(new QPushButton(this), "cmdDecryptStoredKeys");
     cmdEncryptStoredKeys = named(new QPushButton(this), "cmdEncryptStoredKeys");
     cmdSpecifyKeyfilePath = named(new QPushButton(this), "cmdSpecifyKeyfilePath");
-    for (QPushButton* b : {cmdDecryptStoredKeys, cmdEncryptStoredKeys, cmdSpecifyKeyfilePath})
+    for (QPushButton* b :
+         {cmdKeylistHideShow, cmdDecryptStoredKeys, cmdEncryptStoredKeys, cmdSpecifyKeyfilePath})
         keyRow2->addWidget(b);
     outer->addLayout(keyRow2);
 
@@ -192,7 +191,15 @@ void frmMain::buildControls()
     cmdDecryptMessage = named(new QPushButton(this), "cmdDecryptMessage");
     outer->addWidget(cmdEncryptMessage);
     outer->addWidget(cmdDecryptMessage);
+    // The language at the left of the last row: beside the German mode options it would make
+    // the window wider than a screen at 200 %.
     auto* lastRow = new QHBoxLayout;
+    lblLanguage = named(new ClickLabel(this), "lblLanguage");
+    cboLanguage = named(new QComboBox(this), "cboLanguage");
+    lblLanguage->setBuddy(cboLanguage); // its Alt letter opens the box
+    cboLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lastRow->addWidget(lblLanguage);
+    lastRow->addWidget(cboLanguage);
     lastRow->addStretch(1);
     cmdHelp = named(new QPushButton(this), "cmdHelp");
     cmdQuit = named(new QPushButton(this), "cmdQuit");

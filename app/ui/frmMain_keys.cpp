@@ -10,6 +10,7 @@
 #include "support/Cp1252.h"
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
+#include "support/StrProc.h"
 #include "support/Wipe.h"
 #include "text/ProgramText.h"
 #include "ui/ComboDropDown.h"
@@ -346,7 +347,8 @@ void frmMain::cmdKeyDetails_Click()
 void frmMain::cmdDeleteKeyShown_Click()
 {
     if (!cboKeys->isVisible() || KeysHidden()) {
-        desktop().messageBox(GetText(59), MsgIcon::None, MsgButtons::Ok, cmdDeleteKeyShown->text());
+        desktop().messageBox(GetText(59), MsgIcon::None, MsgButtons::Ok,
+                             WithoutMnemonic(cmdDeleteKeyShown->text()));
         return;
     }
     ComboDropDown list(*cboKeys);
@@ -358,7 +360,7 @@ void frmMain::cmdUndoLastDeletion_Click()
 {
     if (!cboKeys->isVisible() || KeysHidden()) {
         desktop().messageBox(GetText(60), MsgIcon::None, MsgButtons::Ok,
-                             cmdUndoLastDeletion->text());
+                             WithoutMnemonic(cmdUndoLastDeletion->text()));
         return;
     }
     if (DeletedEntries().count == 0) {

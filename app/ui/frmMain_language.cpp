@@ -1,6 +1,7 @@
 // Captions in the current language and the language switch of the main window.
 #include "ui/frmMain.h"
 
+#include "platform/QtTranslations.h"
 #include "platform/Twips.h"
 #include "support/StrProc.h"
 #include "text/Language.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +34,15 @@ OptionPlacement optionPlacement(int languageIndex)
     if (languageIndex == LanguageEnglish)
         return {3375, 3500, 4500};
     return {2750, 2800, 5500};
+}
+
+// The height of a push button whose caption is set in font at the given size.
+int buttonHeightAt(QFont font, int points)
+{
+    font.setPointSize(points);
+    QPushButton probe(QStringLiteral("Ag"));
+    probe.setFont(font);
+    return probe.sizeHint().height();
 }
 
 } // namespace
@@ -62,6 +73,9 @@ void frmMain::placeModeOptions()
 
 void frmMain::SetLanguageDependentText()
 {
+    // Qt's own buttons and file dialogs speak the same language as the program.
+    UseQtTranslations(LanguageIndex == LanguageGerman);
+
     // 1: the language box; refilling it is not a choice of the user
     {
         const QSignalBlocker quiet(cboLanguage);
@@ -71,12 +85,18 @@ void frmMain::SetLanguageDependentText()
         cboLanguage->setCurrentIndex(-1);
     }
 
-    // 2: button type size
+    // The width the captions forced on the window, to give back when they get shorter.
+    const int captionWidth = layout()->totalMinimumSize().width();
+    const bool atCaptionWidth = width() <= captionWidth;
+
+    // 2: button type size; every button keeps the height of the larger type, so that the
+    // window does not change its rows' heights with the language
     const int points = LanguageIndex == LanguageEnglish ? 10 : 8;
     for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         QFont f = button->font();
         f.setPointSize(points);
         button->setFont(f);
+        button->setMinimumHeight(buttonHeightAt(f, 10));
     }
 
     // 3: captions of the main window and the place of the mode options
@@ -128,11 +148,18 @@ void frmMain::SetLanguageDependentText()
     help->cmdClose->setText(GetText(101));
     help->SetHelpScreen();
     frmLargeTextbox* large = largeTextboxWindow();
+    large->setWindowTitle(GetText(415));
     large->cmdCopyToClipboard->setText(GetText(175));
     large->cmdClose->setText(GetText(101));
     large->UpdateCopyButton();
     large->txbText->setAccessibleName(GetText(500));
     help->txbHelpScreen->setAccessibleName(GetText(504));
+
+    // 8: a window as wide as the longer captions needed shrinks back with them
+    layout()->activate();
+    const int newCaptionWidth = layout()->totalMinimumSize().width();
+    if (atCaptionWidth && newCaptionWidth < width())
+        resize(newCaptionWidth, height());
 }
 
 void frmMain::SetAccessibleTexts()

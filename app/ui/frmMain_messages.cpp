@@ -242,6 +242,8 @@ void frmMain::cmdAppendSaveFile_Click(int index)
         return;
     }
     CommonDialog1.DialogTitle = GetText(56);
+    CommonDialog1.Filter = GetText(48) + QStringLiteral(" | *"); // not the text dialog's
+    CommonDialog1.DefaultExt.clear();
     CommonDialog1.Flags = CommonDialog::OFN_NOREADONLYRETURN | CommonDialog::OFN_PATHMUSTEXIST
                           | CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_OVERWRITEPROMPT;
     CommonDialog1.FileName = txbFile[index]->text();

@@ -12,6 +12,7 @@
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "support/StrProc.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
@@ -149,9 +150,12 @@ bool frmMain::Form_Load()
     cboLanguage->setCurrentIndex(LanguageIndex);
     SaveLanguageSetting();
 
-    // 14: a returning user is asked for the master key at once
+    // 14: a returning user is asked for the master key at once; a new one starts with
+    // adding a key
     if (FileExists(strStoredKeysFile))
         cmdDecryptStoredKeys_Click();
+    else
+        cmdAddKey->setFocus();
 
     // 15
     blnStartupCompleted = true;
@@ -273,7 +277,7 @@ void frmMain::InitKeyfilePath()
                 desktop().messageBox(error, MsgIcon::Information, MsgButtons::Ok, GetText(13));
         }
     }
-    LanguageIndex = LanguageEnglish;
+    LanguageIndex = LanguageOfLocaleEnvironment();
     WriteParametersFile();
 }
 
@@ -292,7 +296,7 @@ void frmMain::cmdQuit_Click()
     if (cboKeys->count() > 0 && blnKeyListNotStored) {
         const MsgAnswer answer = desktop().messageBox(
             GetText(89) + QStringLiteral("\r\n") + GetText(90), MsgIcon::None,
-            MsgButtons::YesNoCancel, cmdQuit->text());
+            MsgButtons::YesNoCancel, WithoutMnemonic(cmdQuit->text()));
         if (answer == MsgAnswer::Yes) {
             // Store first; the user quits again afterwards.
             cmdEncryptStoredKeys_Click();

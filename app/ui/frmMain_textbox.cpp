@@ -24,6 +24,13 @@ namespace {
 // Error number of "out of memory", the case in which the caller's own text is shown.
 constexpr int OutOfMemory = 7;
 
+// Text files first, then every file (mail saved as .eml, notes without an extension).
+QString TextFileFilter()
+{
+    return GetText(43) + QStringLiteral(" (*.txt) | *.txt | ") + GetText(48)
+           + QStringLiteral(" | *");
+}
+
 } // namespace
 
 void frmMain::cmdClearTextbox_Click()
@@ -39,7 +46,8 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
 {
     if (index == 0) {
         CommonDialog1.DialogTitle = GetText(42);
-        CommonDialog1.Filter = GetText(43) + QStringLiteral(" (*.txt) | *.txt");
+        CommonDialog1.Filter = TextFileFilter();
+        CommonDialog1.DefaultExt.clear();
         CommonDialog1.Flags = CommonDialog::OFN_FILEMUSTEXIST | CommonDialog::OFN_PATHMUSTEXIST
                               | CommonDialog::OFN_HIDEREADONLY;
         CommonDialog1.FileName.clear();
@@ -55,7 +63,7 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
             return;
         }
         if (!FileExists(path)) {
-            desktop().messageBox(QStringLiteral("File Not Found"), MsgIcon::Critical);
+            desktop().messageBox(GetText(414).arg(path), MsgIcon::Critical);
             SetTextboxText(txbText, {});
             return;
         }
@@ -82,6 +90,9 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         return;
     }
     CommonDialog1.DialogTitle = GetText(45);
+    // Its own filter, and a name typed without an extension becomes a text file.
+    CommonDialog1.Filter = TextFileFilter();
+    CommonDialog1.DefaultExt = QStringLiteral("txt");
     CommonDialog1.Flags = CommonDialog::OFN_OVERWRITEPROMPT | CommonDialog::OFN_HIDEREADONLY
                           | CommonDialog::OFN_PATHMUSTEXIST | CommonDialog::OFN_NOREADONLYRETURN;
     CommonDialog1.FileName.clear();

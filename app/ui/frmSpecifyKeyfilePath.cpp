@@ -126,8 +126,13 @@ void frmSpecifyKeyfilePath::cmdChangeKFP_Click()
     dialog.DialogTitle = GetText(166);
     dialog.Flags = CommonDialog::OFN_HIDEREADONLY | CommonDialog::OFN_PATHMUSTEXIST;
     dialog.FileName.clear();
+    dialog.Filter = GetText(48) + QStringLiteral(" | *");
     // The program asks itself before it replaces a keyfile (OFN_OVERWRITEPROMPT stays off).
-    dialog.InitDir = LastFolder(FolderKind::Keyfile);
+    // The dialog opens where the keyfile is; where that folder is gone, where the user
+    // chose last.
+    const QString keyfileFolder = QFileInfo(oldPath).absolutePath();
+    dialog.InitDir = QFileInfo(keyfileFolder).isDir() ? keyfileFolder
+                                                      : LastFolder(FolderKind::Keyfile);
     const QString chosen = dialog.ShowOpen(this);
     if (chosen.isEmpty()) {
         cmdClose->setFocus();

@@ -48,6 +48,7 @@ TEST_F(SizeText, GermanTextsGroupTheGermanWay)
 {
     LanguageIndex = LanguageGerman;
     EXPECT_EQ(FormatSizeBothUnits(102400, true), "102.400 Bytes (100 KB)");
+    EXPECT_EQ(FormatSizeBothUnits(29092, false), "29.092 Bytes (29 KB)"); // a noun in German
     EXPECT_EQ(FormatKilobytes(1024 * 1024 * 1024), "1.048.576 KB");
     EXPECT_EQ(InsertCount(QStringLiteral("2 Zeichen"), 207321), "207.321 Zeichen");
 }

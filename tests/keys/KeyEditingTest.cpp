@@ -122,8 +122,11 @@ TEST_F(KeyEditing, DeleteAndUndoNeedTheListVisible)
     main->cmdDeleteKeyShown_Click();
     main->cmdUndoLastDeletion_Click();
     ASSERT_EQ(desk.shown.size(), 2u);
-    expectShown(0, GetText(59), MsgIcon::None, MsgButtons::Ok, main->cmdDeleteKeyShown->text());
-    expectShown(1, GetText(60), MsgIcon::None, MsgButtons::Ok, main->cmdUndoLastDeletion->text());
+    // Titled by the buttons' captions, without their Alt letter markers.
+    expectShown(0, GetText(59), MsgIcon::None, MsgButtons::Ok,
+                WithoutMnemonic(main->cmdDeleteKeyShown->text()));
+    expectShown(1, GetText(60), MsgIcon::None, MsgButtons::Ok,
+                WithoutMnemonic(main->cmdUndoLastDeletion->text()));
     EXPECT_EQ(list(), three);
 }
 

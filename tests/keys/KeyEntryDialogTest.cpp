@@ -62,7 +62,11 @@ TEST_F(KeyEntryDialog, EachModeHasItsCaptionsPlacementAndBoxes)
             EXPECT_EQ(k.fraAddThisKey->y(), twipsToPixels(c.frameTop));
             EXPECT_EQ(k.x(), main->frameGeometry().left());
             EXPECT_EQ(k.y(), main->frameGeometry().top() + twipsToPixels(c.offset));
-            EXPECT_EQ(k.width(), main->frameGeometry().width());
+            // As wide as the main window, or as its own captions need where that is wider.
+            EXPECT_GE(k.width(), main->frameGeometry().width());
+            if (master) {
+                EXPECT_LE(k.chkEraseKey->x() + k.chkEraseKey->sizeHint().width(), k.width());
+            }
             EXPECT_FALSE(k.blnUseThisKey);
             EXPECT_EQ(k.txbKey->maxLength(), 64);
             if (!master) {

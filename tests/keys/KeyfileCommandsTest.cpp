@@ -7,6 +7,7 @@
 #include "keys/KeyfileText.h"
 #include "outside/Vmr.h"
 #include "support/AtomicFileFaults.h"
+#include "support/StrProc.h"
 #include "ui/KeyWindows.h"
 
 #include <QLabel>
@@ -537,7 +538,7 @@ TEST_F(KeyfileCommands, QuitWithUnsavedChangesStoresOnYesAndASecondQuitEnds)
     EXPECT_EQ(libraryPlaintext(fileBytes(main->strStoredKeysFile), MasterKey),
               KeyListPlaintext(three));
     expectShown(0, GetText(89) + CrLf + GetText(90), MsgIcon::None, MsgButtons::YesNoCancel,
-                main->cmdQuit->text());
+                WithoutMnemonic(main->cmdQuit->text()));
 
     const size_t asked = desk.shown.size();
     main->cmdQuit_Click();

@@ -279,7 +279,6 @@ TEST_P(Accessibility, TabVisitsEveryControlOfTheMainWindowInVisualOrder)
     frmMain& m = *window;
     std::vector<QWidget*> order{m.optEncrypt,
                                 m.optDecrypt,
-                                m.cboLanguage,
                                 m.txbText,
                                 m.cmdClearTextbox,
                                 m.cmdCopyFromClipboard,
@@ -293,7 +292,7 @@ TEST_P(Accessibility, TabVisitsEveryControlOfTheMainWindowInVisualOrder)
     order.insert(order.end(), {m.cboKeys, m.cmdAddKey, m.cmdKeyDetails, m.cmdDeleteKeyShown,
                                m.cmdUndoLastDeletion, m.cmdKeylistHideShow, m.cmdDecryptStoredKeys,
                                m.cmdEncryptStoredKeys, m.cmdSpecifyKeyfilePath, m.cmdEncryptMessage,
-                               m.cmdDecryptMessage, m.cmdHelp, m.cmdQuit});
+                               m.cmdDecryptMessage, m.cboLanguage, m.cmdHelp, m.cmdQuit});
     // With a file in a slot its clear button is reachable too.
     m.cmdClearFile[1]->setEnabled(true);
     m.cmdClearFile[1]->show();

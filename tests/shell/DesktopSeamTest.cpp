@@ -76,6 +76,7 @@ TEST(DesktopSeam, FileDialogFilterBecomesTheDesktopsForm)
         {"Text (*.txt) | *.txt", "Text (*.txt)"},
         {"All files | *.*", "All files (*.*)"},
         {" | *.*", "*.*"},
+        {"Text files (*.txt) | *.txt | All files | *", "Text files (*.txt);;All files (*)"},
         {"", ""},
     };
     for (const auto& c : cases)

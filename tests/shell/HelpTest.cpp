@@ -7,10 +7,13 @@
 #include "ui/frmHelp.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextCursor>
 
 #include <map>
 
@@ -36,27 +39,67 @@ TEST(HelpGuide, HasItsParagraphsSeparatedByBlankLines)
     EXPECT_TRUE(HelpParagraphs(0)[0].endsWith("This window may be resized or minimized."));
 }
 
-TEST_F(Help, GuidesPointToTheInstalledReadmeAndToNoWebSite)
+TEST_F(Help, GuidesPointToTheReadmeAndToNoWebSite)
 {
     EXPECT_TRUE(InstalledReadmePath().endsWith("/share/doc/velmora/README.md"));
+    // These tests run from the build folder: the guide names the README of the sources.
+    EXPECT_NE(ReadmePath(), InstalledReadmePath());
+    EXPECT_TRUE(QFileInfo(ReadmePath()).isFile()) << ReadmePath().toStdString();
     for (int language : {0, 1}) {
         const QString guide = HelpGuide(language);
-        EXPECT_EQ(guide.count(InstalledReadmePath()), 2) << language;
+        EXPECT_EQ(guide.count(ReadmePath()), 2) << language;
         EXPECT_FALSE(guide.contains("http")) << language;
         EXPECT_FALSE(guide.contains("online", Qt::CaseInsensitive)) << language;
     }
 }
 
-TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguage)
+TEST_F(Help, AClickOrEnterOnTheReadmePathOpensIt)
 {
-    for (int language : {0, 1}) {
-        const QString guide = HelpGuide(language);
+    ASSERT_TRUE(startUp());
+    frmHelp* help = window->helpWindow();
+    help->resize(600, 400);
+    help->show();
+    QPlainTextEdit* box = help->txbHelpScreen;
+    const int at = int(box->toPlainText().indexOf(ReadmePath()));
+    ASSERT_GE(at, 0);
+    QTextCursor cursor(box->document());
+    cursor.setPosition(at + 3);
+    const QPoint onPath = box->cursorRect(cursor).center();
+    auto click = [&](QPoint where) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, where);
+    };
+
+    click(box->cursorRect(QTextCursor(box->document())).center()); // the first word: no link
+    EXPECT_TRUE(desk.openedPaths.empty());
+    click(onPath);
+    EXPECT_EQ(desk.openedPaths, std::vector<QString>{ReadmePath()});
+
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(desk.openedPaths.size(), 2u);
+    cursor.setPosition(0);
+    box->setTextCursor(cursor);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(desk.openedPaths.size(), 2u);
+    help->hide();
+}
+
+TEST_F(Help, GuidesQuoteTheCaptionsOfTheirLanguageInItsQuotationMarks)
+{
+    const struct {
+        int language;
+        QChar open, close;
+    } quotes[] = {{0, u'"', u'"'}, {1, u'\u201E', u'\u201C'}};
+    for (const auto& q : quotes) {
+        const QString guide = HelpGuide(q.language);
         for (int number : {1, 2, 7, 14, 15, 16, 17, 20, 24, 25}) {
-            const QString caption = WithoutMnemonic(textIn(language, number));
+            const QString caption = WithoutMnemonic(textIn(q.language, number));
             ASSERT_FALSE(caption.isEmpty());
-            EXPECT_TRUE(guide.contains('"' + caption + '"')) << language << " text " << number;
+            EXPECT_TRUE(guide.contains(q.open + caption + q.close))
+                << q.language << " text " << number;
         }
     }
+    EXPECT_FALSE(HelpGuide(1).contains(u'"'));
 }
 
 TEST_F(Help, ListsEveryAltLetterOfTheMainWindowAsTheCatalogueMarksIt)
@@ -64,9 +107,10 @@ TEST_F(Help, ListsEveryAltLetterOfTheMainWindowAsTheCatalogueMarksIt)
     // The captions of the main window's buttons and options, and the language box's label.
     const int captions[] = {1,  2,  6,  7,  8,  9,  10, 16, 17, 19, 20,
                             21, 22, 23, 24, 25, 28, 34, 35, 36, 187};
-    const QRegularExpression listed(QStringLiteral("Alt\\+(\\w) \"([^\"]+)\""));
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
+        const QRegularExpression listed(language == 0 ? QStringLiteral("Alt\\+(\\w) \"([^\"]+)\"")
+                                                      : QStringLiteral("Alt\\+(\\w) „([^“]+)“"));
         std::map<QString, QChar> letterOf; // caption as it reads -> its Alt letter
         for (const QRegularExpressionMatch& m : listed.globalMatch(HelpGuide(language)))
             letterOf[m.captured(2)] = m.captured(1).at(0);

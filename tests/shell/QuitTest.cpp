@@ -3,6 +3,7 @@
 
 #include "outside/Vmr.h"
 #include "shell/ParametersFile.h"
+#include "support/StrProc.h"
 #include "ui/KeyEntryBox.h"
 #include "ui/frmKeyboardWithDisplay.h"
 
@@ -58,7 +59,9 @@ TEST_F(Quit, UnstoredKeysAreOfferedForStoringWithThreeAnswers)
         EXPECT_EQ(d.shown[0].text, textIn(0, 89) + "\r\n" + textIn(0, 90));
         EXPECT_EQ(d.shown[0].icon, MsgIcon::None);
         EXPECT_EQ(d.shown[0].buttons, MsgButtons::YesNoCancel);
-        EXPECT_EQ(d.shown[0].title, window->cmdQuit->text());
+        // The button's caption without its Alt letter marker.
+        EXPECT_EQ(d.shown[0].title, WithoutMnemonic(textIn(0, 36)));
+        EXPECT_FALSE(d.shown[0].title.contains('&'));
         EXPECT_EQ(d.ended, c.ends);
         EXPECT_EQ(released, c.ends ? 1 : 0);
         // Only an orderly end writes the parameters file.

@@ -8,8 +8,12 @@
 #include "ui/frmLargeTextbox.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTextCursor>
 
 using Textbox = ShellTest;
@@ -49,8 +53,41 @@ TEST_F(Textbox, SavedTextIsUtf8WithLineFeedsAndLoadsBackUnchanged)
     ASSERT_EQ(desk.fileDialogs.size(), 2u);
     EXPECT_FALSE(desk.fileDialogs[1].save);
     EXPECT_EQ(desk.fileDialogs[1].caption, textIn(0, 42));
-    EXPECT_EQ(desk.fileDialogs[1].filter, textIn(0, 43) + " (*.txt)");
+    EXPECT_EQ(desk.fileDialogs[1].filter, textIn(0, 43) + " (*.txt);;" + textIn(0, 48) + " (*)");
     EXPECT_TRUE(desk.shown.empty());
+}
+
+TEST_F(Textbox, EachKindOfFileDialogHasItsOwnFilterInTheCurrentLanguage)
+{
+    ASSERT_TRUE(startUp());
+    window->cboLanguage->setCurrentIndex(LanguageGerman);
+    const QString textFiles = textIn(1, 43) + " (*.txt);;" + textIn(1, 48) + " (*)";
+    const QString allFiles = textIn(1, 48) + " (*)";
+
+    // Load text, then Save file 2 of a received message: the second dialog must not keep
+    // the text dialog's filter, nor add its extension.
+    window->cmdLoadSaveTextbox_Click(0); // cancelled
+    window->optDecrypt->setChecked(true);
+    window->txbFile[1]->setText("photo");
+    window->buffers.AttachedFileData[1] = "received";
+    window->cmdAppendSaveFile_Click(1); // cancelled
+    window->txbText->setPlainText("x");
+    window->cmdLoadSaveTextbox_Click(1); // cancelled
+
+    ASSERT_EQ(desk.fileDialogs.size(), 3u);
+    const struct {
+        const char* what;
+        QString caption, filter, suffix;
+    } expected[] = {
+        {"load text", textIn(1, 42), textFiles, ""},
+        {"save file", textIn(1, 56), allFiles, ""},
+        {"save text", textIn(1, 45), textFiles, "txt"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(desk.fileDialogs[i].caption, expected[i].caption) << expected[i].what;
+        EXPECT_EQ(desk.fileDialogs[i].filter, expected[i].filter) << expected[i].what;
+        EXPECT_EQ(desk.fileDialogs[i].defaultSuffix, expected[i].suffix) << expected[i].what;
+    }
 }
 
 TEST_F(Textbox, TextDialogsOpenInTheFolderUsedLastForText)
@@ -101,7 +138,8 @@ TEST_F(Textbox, FailuresOfTheTextBoxToolsShowTheirMessages)
              desk.fileNames = {user.path("gone.txt")};
              window->cmdLoadSaveTextbox_Click(0);
          },
-         [] { return QString("File Not Found"); }, MsgIcon::Critical, [] { return QString(); }},
+         [&] { return textIn(0, 414).arg(user.path("gone.txt")); }, MsgIcon::Critical,
+         [] { return QString(); }},
         {"save over a folder",
          [&] {
              window->txbText->setPlainText("x");
@@ -272,22 +310,26 @@ TEST_F(Textbox, LargeWindowCopiesTheSelectionOrAllAndReturnsItsText)
     EXPECT_EQ(window->txbText->textCursor().position(), 0);
 }
 
-TEST_F(Textbox, LargeWindowSitsOverTheMainWindowAndKeepsItsMinimumSize)
+TEST_F(Textbox, LargeWindowIsClearlyLargerThanTheTextBoxAndKeepsItsMinimumSize)
 {
     ASSERT_TRUE(startUp());
-    window->setGeometry(100, 80, twipsToPixels(12000), twipsToPixels(9000));
+    window->setGeometry(40, 60, 10, 10); // as small as the main window gets
     window->txbText->setPlainText("x");
     desk.modalActions.push_back([&](QDialog& dialog) {
         const QRect m = window->geometry();
-        EXPECT_EQ(dialog.geometry().x(), m.x());
-        EXPECT_EQ(dialog.geometry().y(), m.y() + twipsToPixels(1400));
-        EXPECT_EQ(dialog.width(), m.width());
-        EXPECT_EQ(dialog.height(), m.height() - twipsToPixels(1600));
+        const QRect available = window->screen()->availableGeometry();
+        EXPECT_EQ(dialog.windowTitle(), textIn(0, 415));
+        // A quarter larger than the whole main window, as far as the screen allows.
+        EXPECT_TRUE(available.contains(dialog.geometry()));
+        EXPECT_GE(dialog.width(), qMin(m.width() * 5 / 4, available.width()));
+        EXPECT_GE(dialog.height(), qMin(m.height() * 5 / 4, available.height() - 40));
+        auto& large = static_cast<frmLargeTextbox&>(dialog);
+        EXPECT_GT(large.txbText->width(), window->txbText->width());
+        EXPECT_GT(large.txbText->height(), window->txbText->height() * 3 / 2);
         dialog.resize(20, 20);
         EXPECT_EQ(dialog.width(), twipsToPixels(9000));
         EXPECT_EQ(dialog.height(), twipsToPixels(2000));
         // The Close button returns the text as the close box does.
-        auto& large = static_cast<frmLargeTextbox&>(dialog);
         large.txbText->setPlainText("from the button");
         large.cmdClose->click();
         EXPECT_FALSE(dialog.isVisible());

@@ -232,8 +232,10 @@ TEST_F(KeyEditing, DetailsOfHiddenKeysSayHowToShowThem)
     main->cmdUndoLastDeletion_Click();
     EXPECT_EQ(list(), three);
     ASSERT_EQ(desk.shown.size(), 3u);
-    expectShown(1, GetText(59), MsgIcon::None, MsgButtons::Ok, main->cmdDeleteKeyShown->text());
-    expectShown(2, GetText(60), MsgIcon::None, MsgButtons::Ok, main->cmdUndoLastDeletion->text());
+    expectShown(1, GetText(59), MsgIcon::None, MsgButtons::Ok,
+                WithoutMnemonic(main->cmdDeleteKeyShown->text()));
+    expectShown(2, GetText(60), MsgIcon::None, MsgButtons::Ok,
+                WithoutMnemonic(main->cmdUndoLastDeletion->text()));
 
     main->cmdKeylistHideShow_Click();
     main->cmdKeyDetails_Click();

@@ -1,6 +1,7 @@
 #include "crypt/CryptData.h"
 
 #include "crypt/MessageBuffers.h"
+#include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
 #include "support/Wipe.h"
@@ -47,9 +48,23 @@ int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, c
     wipe(keyCopy);
     wipe(dataCopy);
     if (r <= 0) {
-        out.clear();
+        wipe(out);
         return r;
     }
+    wipe(out); // an earlier result goes overwritten, not merely let go
     out = workBuffer.left(r);
     return r;
+}
+
+bool ForgetCipherWork(QByteArray& workBuffer)
+{
+    wipe(workBuffer);
+    int32_t obtained = 1;
+    try {
+        Vmr::dalb();
+        obtained = Vmr::alb();
+    } catch (const OutsideLibraryError&) {
+        // Without the library nothing was set up that could be forgotten.
+    }
+    return obtained != 0;
 }

@@ -9,6 +9,13 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// More than the deepest chain of library calls uses.
+constexpr size_t StackWipeBytes = 64 * 1024;
+
+} // namespace
+
 bool CipherKeyBytes(const QString& key, QByteArray& bytes)
 {
     if (key.size() != 64 || firstNonCp1252(key) >= 0)
@@ -56,8 +63,23 @@ int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, c
     return r;
 }
 
+namespace {
+
+// The library's calls leave key schedules and message blocks in stack frames that have
+// returned; a later call would overwrite them only by chance. Called above those frames,
+// this one covers them.
+[[gnu::noinline]] void WipeReturnedStack()
+{
+    unsigned char area[StackWipeBytes];
+    wipeMemory(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+} // namespace
+
 bool ForgetCipherWork(QByteArray& workBuffer)
 {
+    WipeReturnedStack();
     wipe(workBuffer);
     int32_t obtained = 1;
     try {

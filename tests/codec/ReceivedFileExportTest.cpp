@@ -40,17 +40,23 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(top.isValid());
-        ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(cacheHome));
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
         oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         oldCache = qgetenv("XDG_CACHE_HOME");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+        usePlaces();
     }
     void TearDown() override
     {
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
         qputenv("XDG_CACHE_HOME", oldCache);
+    }
+    // Both places as the test starts: the runtime folder private, the cache home empty.
+    void usePlaces()
+    {
+        QDir(cacheHome).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(cacheHome));
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
     }
 
     QTemporaryDir top;
@@ -122,7 +128,7 @@ TEST_F(ExportPlaces, TheFolderLivesWhereOnlyTheUserCanRead)
          ownCache},
     };
     for (const auto& c : cases) {
-        SetUp();
+        usePlaces();
         c.prepare();
         QString error;
         ReceivedFileExport files;
@@ -137,7 +143,6 @@ TEST_F(ExportPlaces, TheFolderLivesWhereOnlyTheUserCanRead)
         EXPECT_EQ(st.st_mode & 077, 0u) << c.what;
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)
             << c.what;
-        TearDown();
     }
 }
 

@@ -137,23 +137,21 @@ void LetGoOfStartingPlace()
 // Sets the armour on the clipboard only while owner, velmora's clipboard window, still
 // holds it: the user may have copied something newer since velmora started the holder.
 // The server is held meanwhile, so no other program's copy can come between the check and
-// the claim. owner 0: no window was known (not X11), nothing to check against.
+// the claim. Without X11 there is no owner to check against (owner 0).
 bool ClaimFromOwner(unsigned long owner, const QString& armour)
 {
 #ifdef VMR_HAVE_XCB
-    xcb_connection_t* c = X11Connection();
-    if (c && owner != 0) {
+    if (xcb_connection_t* c = X11Connection()) {
         xcb_grab_server(c);
-        const bool current = SelectionOwner(c, "CLIPBOARD") == xcb_window_t(owner);
+        const bool current = owner != 0 && SelectionOwner(c, "CLIPBOARD") == xcb_window_t(owner);
         if (current)
             QGuiApplication::clipboard()->setText(armour);
         xcb_ungrab_server(c);
         xcb_flush(c);
         return current;
     }
-#else
-    Q_UNUSED(owner);
 #endif
+    Q_UNUSED(owner);
     QGuiApplication::clipboard()->setText(armour);
     return true;
 }

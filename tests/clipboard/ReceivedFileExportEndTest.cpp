@@ -56,9 +56,11 @@ TEST(ReceivedFileExportEnd, EveryEndThatCanBeCaughtRemovesTheDraggedOutFiles)
             EXPECT_EQ(program.exitCode(), end); // ended by the signal, as before
         }
         EXPECT_FALSE(QFileInfo::exists(file)) << end;
-        EXPECT_EQ(
-            QDir(runtime.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList())
+        // Nor any export folder, finished or not (the desktop's own entries may stay).
+        EXPECT_EQ(QDir(runtime.path())
+                      .entryList({QStringLiteral("velmora-*"), QStringLiteral(".velmora-*")},
+                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
             << end;
         StopXServer(server);
     }

@@ -1,5 +1,7 @@
 #include "codec/ReceivedFileExportCleanup.h"
 
+#include "text/ProgramText.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -158,7 +160,8 @@ QStringList ExportBaseCandidates()
 
 QString ExportBase(QString& error)
 {
-    for (const QString& base : ExportBaseCandidates()) {
+    const QStringList bases = ExportBaseCandidates();
+    for (const QString& base : bases) {
         const QByteArray path = QFile::encodeName(base);
         if (!IsPrivateFolder(path)) {
             QDir().mkpath(QFileInfo(base).path());
@@ -173,7 +176,7 @@ QString ExportBase(QString& error)
         if (IsPrivateFolder(path))
             return base;
     }
-    error = QStringLiteral("No folder of your own for files dragged out");
+    error = GetText(451).arg(bases.isEmpty() ? QStringLiteral("~/.cache") : bases.last());
     return {};
 }
 

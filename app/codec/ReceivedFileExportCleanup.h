@@ -12,7 +12,7 @@
 // made in: the session's runtime folder, else velmora's folder in the user's cache.
 QStringList ExportBaseCandidates();
 // The first candidate that is such a folder, made when it has to be; empty with error set
-// when there is none.
+// (text 451) when there is none.
 QString ExportBase(QString& error);
 
 // Has folder removed on every end the process can catch, until ForgetOnExit.

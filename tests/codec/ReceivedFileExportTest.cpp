@@ -3,6 +3,7 @@
 
 #include "codec/ReceivedFileExport.h"
 #include "codec/ReceivedFileExportCleanup.h"
+#include "text/ProgramText.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ QStringList ExportFolders(const QString& base)
 // A session runtime folder and a cache home of the test's own.
 class ExportPlaces : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { CodecTest::LoadLibraryAndCatalogue(); }
     void SetUp() override
     {
         ASSERT_TRUE(top.isValid());
@@ -144,6 +146,19 @@ TEST_F(ExportPlaces, TheFolderLivesWhereOnlyTheUserCanRead)
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0)
             << c.what;
     }
+}
+
+TEST_F(ExportPlaces, WithoutAPlaceOfTheUsersOwnNothingIsWrittenAndTheUserIsTold)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    QFile blocker(top.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName()));
+    QString error;
+    ReceivedFileExport files;
+    EXPECT_TRUE(files.write(0, "report.pdf", "plaintext", error).isEmpty());
+    EXPECT_EQ(error, GetText(451).arg(blocker.fileName() + QStringLiteral("/velmora")));
 }
 
 TEST_F(ExportPlaces, AStartRemovesWhatEndedRunsLeftAndNothingElse)

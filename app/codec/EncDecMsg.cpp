@@ -57,6 +57,30 @@ QString DescribeCharacter(const QString& text, int index)
 
 QString BlankTrimmed(const QString& s) { return TrimBlanks(s); }
 
+// Room for the largest envelope: text and files up to the limit, three names and the
+// length fields. Reserved up front, the envelope never grows out of a buffer that would
+// be let go with the message in it.
+constexpr qsizetype EnvelopeRoom = MaxMessageSize + 4096;
+
+// After every message command, whatever its end: the buffers that held the message on its
+// way are overwritten, and the cipher library forgets the key and what it worked on. What
+// the window shows, the armour for the clipboard and the received files stay.
+MessageResult ForgetMessageWork(MessageResult result, MessageBuffers& buffers)
+{
+    wipe(buffers.EnvelopeText);
+    wipe(buffers.DecryptedEnvelope);
+    wipe(buffers.FileReadBuffer);
+    if (!ForgetCipherWork(buffers.MessageWorkBuffer)) {
+        // Later commands would fail without a reason given; this one's outcome stands.
+        const UserMessage lost{GetText(450), MsgIcon::Critical, GetText(174)};
+        if (result.ok() || result.message.text.isEmpty())
+            result.message = lost;
+        else
+            result.message.text += CrLf + CrLf + lost.text;
+    }
+    return result;
+}
+
 // The library is asked once per character code rather than once per character of the
 // text. False when no alphabet has been built.
 bool BuildArmourSet(ArmourSet& armour)
@@ -116,59 +140,9 @@ QString ReadFileBytes(const QString& path, QByteArray& out)
     return {};
 }
 
-MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buffers)
-{
-    const QString text = window.text();
-    if (text.size() > MaxMessageSize)
-        return Failed(TooLargeMessage(GetText(342)));
-    // The envelope carries single-byte text; anything else is refused, never replaced.
-    if (const int bad = firstNonCp1252(text); bad >= 0)
-        return Failed(Warning(NonCp1252Message(text, bad), 51));
-    qint64 total = text.size();
-    QByteArray& EnvelopeText = buffers.EnvelopeText;
-    EnvelopeText = EnvelopeStart(toCp1252(text));
-    bool tooLarge = false;
+namespace {
 
-    for (int slot = 0; slot < 3; ++slot) {
-        const QString path = BlankTrimmed(window.slotText(slot));
-        if (path.isEmpty())
-            continue;
-        const QFileInfo info(path);
-        if (!info.isFile())
-            return Failed(Warning(path + u' ' + GetText(177), 51));
-        const qint64 size = info.size();
-        if (size == 0)
-            return Failed(
-                Warning(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51));
-        total += size;
-        if (total > MaxMessageSize) {
-            tooLarge = true; // not read; later slots are still checked
-            continue;
-        }
-        const QString name = FileNameWithoutFolder(path);
-        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty())
-            return Failed(Warning(refusal, 51));
-        const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
-        if (!err.isEmpty())
-            return Failed(
-                {GetText(179) + u' ' + path + QStringLiteral(": ") + err, MsgIcon::None, {}});
-        EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
-    }
-    EnvelopeFinish(EnvelopeText);
-
-    if (EnvelopeText.size() <= 3)
-        return Failed(Warning(GetText(340), 51));
-    if (tooLarge)
-        return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ")
-                                      + FormatBytes(total, false) + QStringLiteral(" (")
-                                      + FormatKilobytes(total) + u')'));
-    const SecretText key = ExtendedReducedKey(GetSelectedKey(window));
-    if (key.isEmpty()) // an entry without a key, only from a damaged or foreign keyfile
-        return Failed(Warning(GetText(401), 13));
-    return EncryptAndArmour(buffers, key.borrowed(), window.selfTest());
-}
-
-MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, SelfTestLink& test)
+MessageResult EncryptEnvelope(MessageBuffers& buffers, const QString& key, SelfTestLink& test)
 {
     QByteArray& ArmouredText = buffers.ArmouredText;
     QByteArray& MessageWorkBuffer = buffers.MessageWorkBuffer;
@@ -202,6 +176,84 @@ MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, Self
     if (!test.blnTest)
         armoured.message = {GetText(146), MsgIcon::None, GetText(147)};
     return armoured;
+}
+
+MessageResult BuildEnvelopeAndEncrypt(const QString& text, MessageWindow& window,
+                                      MessageBuffers& buffers)
+{
+    if (text.size() > MaxMessageSize)
+        return Failed(TooLargeMessage(GetText(342)));
+    // The envelope carries single-byte text; anything else is refused, never replaced.
+    if (const int bad = firstNonCp1252(text); bad >= 0)
+        return Failed(Warning(NonCp1252Message(text, bad), 51));
+    qint64 total = text.size();
+    QByteArray& EnvelopeText = buffers.EnvelopeText;
+    wipe(EnvelopeText);
+    EnvelopeText.reserve(EnvelopeRoom);
+    {
+        QByteArray textBytes = toCp1252(text);
+        QByteArray start = EnvelopeStart(textBytes);
+        EnvelopeText.append(start);
+        wipe(start);
+        wipe(textBytes);
+    }
+    bool tooLarge = false;
+
+    for (int slot = 0; slot < 3; ++slot) {
+        const QString path = BlankTrimmed(window.slotText(slot));
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return Failed(Warning(path + u' ' + GetText(177), 51));
+        const qint64 size = info.size();
+        if (size == 0)
+            return Failed(
+                Warning(path + u' ' + GetText(118) + QStringLiteral("  ") + GetText(178), 51));
+        total += size;
+        if (total > MaxMessageSize) {
+            tooLarge = true; // not read; later slots are still checked
+            continue;
+        }
+        const QString name = FileNameWithoutFolder(path);
+        if (const QString refusal = FileNameRefusal(name); !refusal.isEmpty())
+            return Failed(Warning(refusal, 51));
+        const QString err = ReadFileBytes(path, buffers.FileReadBuffer);
+        if (!err.isEmpty())
+            return Failed(
+                {GetText(179) + u' ' + path + QStringLiteral(": ") + err, MsgIcon::None, {}});
+        EnvelopeAppendFile(EnvelopeText, toCp1252(name), buffers.FileReadBuffer);
+        wipe(buffers.FileReadBuffer);
+    }
+    EnvelopeFinish(EnvelopeText);
+
+    if (EnvelopeText.size() <= 3)
+        return Failed(Warning(GetText(340), 51));
+    if (tooLarge)
+        return Failed(TooLargeMessage(GetText(341) + QStringLiteral(": ")
+                                      + FormatBytes(total, false) + QStringLiteral(" (")
+                                      + FormatKilobytes(total) + u')'));
+    QString typedKey = GetSelectedKey(window);
+    const SecretText key = ExtendedReducedKey(typedKey);
+    wipe(typedKey);
+    if (key.isEmpty()) // an entry without a key, only from a damaged or foreign keyfile
+        return Failed(Warning(GetText(401), 13));
+    return EncryptEnvelope(buffers, key.borrowed(), window.selfTest());
+}
+
+} // namespace
+
+MessageResult BuildAndEncryptMessage(MessageWindow& window, MessageBuffers& buffers)
+{
+    QString text = window.text();
+    MessageResult result = BuildEnvelopeAndEncrypt(text, window, buffers);
+    wipe(text);
+    return ForgetMessageWork(std::move(result), buffers);
+}
+
+MessageResult EncryptAndArmour(MessageBuffers& buffers, const QString& key, SelfTestLink& test)
+{
+    return ForgetMessageWork(EncryptEnvelope(buffers, key, test), buffers);
 }
 
 std::optional<bool> IsArmourCharacter(int code)
@@ -255,11 +307,15 @@ void ShowEnvelopeParts(const EnvelopeParts& parts, MessageWindow& window,
         window.clearReceivedSlot(slot);
         AttachedFileData[slot].clear();
     }
-    const QString text = fromCp1252(parts.text);
-    if (!window.setText(text))
-        window.setText(fromCp1252(parts.text.left(10240)));
+    QString text = fromCp1252(parts.text);
+    if (!window.setText(text)) {
+        QString shortened = text.left(10240);
+        window.setText(shortened);
+        wipe(shortened);
+    }
     if (window.selfTest().blnTest)
         window.selfTest().strTestText2 = text;
+    wipe(text); // a copy the self-test's report shares is only let go
     for (int slot = 0; slot < parts.fileCount; ++slot) {
         const EnvelopeFile& file = parts.files[slot];
         window.setSlotText(slot, SafeReceivedFileName(fromCp1252(file.name)));
@@ -315,25 +371,14 @@ std::optional<DecryptFailure> OpenBlock(const QByteArray& block, const QString& 
 
 } // namespace
 
-MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,
-                                      const QString& received)
-{
-    if (received.isEmpty())
-        return Failed(Warning(GetText(213), 51));
-    if (received.size() < MinArmouredLength)
-        return Failed(Warning(GetText(88), 51));
-    if (received.size() > LargestClipboardText)
-        return Failed(Warning(
-            GetText(441).arg(FormatCount(received.size()), FormatCount(LargestClipboardText)), 51));
-    buffers.ArmouredText = ClipboardTextToBytes(received);
-    return DecryptArmouredText(window, buffers);
-}
+namespace {
 
-MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers)
+MessageResult DecryptReceived(MessageWindow& window, MessageBuffers& buffers)
 {
     SelfTestLink& test = window.selfTest();
-    const SecretText extended = ExtendedReducedKey(test.blnTest ? test.strRandomKey
-                                                                : GetSelectedKey(window));
+    QString typedKey = test.blnTest ? test.strRandomKey : GetSelectedKey(window);
+    const SecretText extended = ExtendedReducedKey(typedKey);
+    wipe(typedKey);
     const QString key = extended.borrowed(); // reads the secret in place, never a copy
     if (key.isEmpty()) {
         test.strTestErrMsg = GetText(401);
@@ -389,12 +434,38 @@ MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers
         return Failed(Warning(GetText(failure->shown), failure->title));
     }
 
-    const EnvelopeParts parts = SplitEnvelope(buffers.DecryptedEnvelope);
+    EnvelopeParts parts = SplitEnvelope(buffers.DecryptedEnvelope);
+    wipe(buffers.DecryptedEnvelope);
     ShowEnvelopeParts(parts, window, buffers.AttachedFileData);
+    // The window has its copies now; the received files stay in AttachedFileData.
+    wipe(parts.text);
+    for (EnvelopeFile& file : parts.files)
+        wipe(file.content);
     if (parts.code != 0) {
         const QString text = GetText(160) + u' ' + QString::number(parts.code);
         test.strTestErrMsg = text;
         return Failed(Warning(text, 13));
     }
     return {1, {}, false};
+}
+
+} // namespace
+
+MessageResult DecryptClipboardMessage(MessageWindow& window, MessageBuffers& buffers,
+                                      const QString& received)
+{
+    if (received.isEmpty())
+        return Failed(Warning(GetText(213), 51));
+    if (received.size() < MinArmouredLength)
+        return Failed(Warning(GetText(88), 51));
+    if (received.size() > LargestClipboardText)
+        return Failed(Warning(
+            GetText(441).arg(FormatCount(received.size()), FormatCount(LargestClipboardText)), 51));
+    buffers.ArmouredText = ClipboardTextToBytes(received);
+    return DecryptArmouredText(window, buffers);
+}
+
+MessageResult DecryptArmouredText(MessageWindow& window, MessageBuffers& buffers)
+{
+    return ForgetMessageWork(DecryptReceived(window, buffers), buffers);
 }

@@ -2,6 +2,10 @@
 // Sending and receiving a message: the envelope built from the window's text and file
 // slots, encrypted and armoured; and the reverse, from received mail text back into the
 // window. Each command returns what it ended with; the window shows its message.
+// Whatever its end, each of the four commands below overwrites the buffers that carried
+// the message (work buffer, envelope, decrypted envelope, file read) and has the cipher
+// library forget its key and work (_dalb, then _alb); ArmouredText, the received files and
+// what the window shows stay.
 #include "codec/Extraction.h"
 #include "codec/MessageWindow.h"
 #include "crypt/MessageBuffers.h"

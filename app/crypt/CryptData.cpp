@@ -1,12 +1,20 @@
 #include "crypt/CryptData.h"
 
 #include "crypt/MessageBuffers.h"
+#include "outside/OutsideLibraryError.h"
 #include "outside/Vmr.h"
 #include "support/Cp1252.h"
 #include "support/Wipe.h"
 
 #include <cstring>
 #include <new>
+
+namespace {
+
+// More than the deepest chain of library calls uses.
+constexpr size_t StackWipeBytes = 64 * 1024;
+
+} // namespace
 
 bool CipherKeyBytes(const QString& key, QByteArray& bytes)
 {
@@ -47,9 +55,38 @@ int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, c
     wipe(keyCopy);
     wipe(dataCopy);
     if (r <= 0) {
-        out.clear();
+        wipe(out);
         return r;
     }
+    wipe(out); // an earlier result goes overwritten, not merely let go
     out = workBuffer.left(r);
     return r;
+}
+
+namespace {
+
+// The library's calls leave key schedules and message blocks in stack frames that have
+// returned; a later call would overwrite them only by chance. Called above those frames,
+// this one covers them.
+[[gnu::noinline]] void WipeReturnedStack()
+{
+    unsigned char area[StackWipeBytes];
+    wipeMemory(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+} // namespace
+
+bool ForgetCipherWork(QByteArray& workBuffer)
+{
+    WipeReturnedStack();
+    wipe(workBuffer);
+    int32_t obtained = 1;
+    try {
+        Vmr::dalb();
+        obtained = Vmr::alb();
+    } catch (const OutsideLibraryError&) {
+        // Without the library nothing was set up that could be forgotten.
+    }
+    return obtained != 0;
 }

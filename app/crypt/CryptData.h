@@ -19,3 +19,8 @@ int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, c
 // The cipher key as the 64 bytes the library reads; false when it is not exactly 64
 // single-byte characters.
 bool CipherKeyBytes(const QString& key, QByteArray& bytes);
+
+// Overwrites and lets go of the work buffer, and has the cipher library forget the key,
+// its tables and the data it worked on (_dalb, then _alb for the next command). False
+// when the library could not set up its work areas again: every later call would fail.
+bool ForgetCipherWork(QByteArray& workBuffer);

@@ -3,8 +3,9 @@
 // clipboard's text belongs to the program that set it and is gone when it ends, so at the
 // end velmora leaves it to the desktop's clipboard manager when one runs (Qt hands it over
 // as the application closes), and otherwise to a small holding process: velmora itself
-// started as "velmora --hold-clipboard", which gets only the armour through a pipe and
-// serves it until another program sets the clipboard.
+// started as "velmora --hold-clipboard", which gets only the armour (and which window of
+// velmora's owned the clipboard) through a pipe and serves it until another program sets
+// the clipboard.
 #include <QString>
 
 #include <sys/types.h>
@@ -18,12 +19,17 @@ inline constexpr char HoldClipboardArgument[] = "--hold-clipboard";
 // The holder's process id, or 0 when none was started.
 pid_t KeepArmourOnClipboard(const QString& armour, const QString& program);
 
+// The window that owns the clipboard as the X server sees it now; 0 without X11.
+unsigned long ClipboardOwnerWindow();
+
 // True when the clipboard holds text this process put there, as the desktop sees it now.
 bool OwnsClipboardNow();
 
 // True when a clipboard manager runs on the desktop (X11 only).
 bool ClipboardManagerRuns();
 
-// The holding process: reads the armour from standard input, puts it on the clipboard and
-// ends once another program has taken the clipboard. Its exit code.
+// The holding process: reads velmora's clipboard window (a line) and the armour from
+// standard input, lets go of velmora's standard descriptors and working folder, puts the
+// armour on the clipboard only while that window still owns it, and ends once another
+// program has taken the clipboard. Its exit code.
 int HoldClipboard(int argc, char** argv);

@@ -28,9 +28,10 @@ public:
 
     // Room for n characters without moving.
     void reserve(qsizetype n);
-    // Replaces the value; the old one is overwritten.
+    // Replaces the value; the old one is overwritten. text may be a view of this value.
     void assign(QStringView text);
     void append(QChar c) { insert(size_, QStringView(&c, 1)); }
+    // text may be a view of this value, even when the value must grow.
     void insert(qsizetype pos, QStringView text);
     void remove(qsizetype pos, qsizetype n);
     void truncate(qsizetype n) { remove(n, size_ - n); }
@@ -63,6 +64,8 @@ public:
     }
 
 private:
+    // Whether text lies in this value's own buffer.
+    bool holds(QStringView text) const;
     char16_t* chars() const { return static_cast<char16_t*>(buffer_.data()); }
     qsizetype capacity() const { return qsizetype(buffer_.size() / sizeof(char16_t)); }
 

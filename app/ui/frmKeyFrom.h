@@ -2,6 +2,7 @@
 // The key rules component: the key lengths, the last checksum and digest shown,
 // the master key as last typed, and the key entry dialog it opens.
 #include "keys/KeyRules.h"
+#include "keys/KeyTag.h"
 #include "ui/frmKeyboardWithDisplay.h"
 
 #include <QPointer>
@@ -15,9 +16,9 @@ public:
     int16_t intKeyChecksum = 0;
     SecretText strMasterKeyAsInput;
     KeyDigest strKeyDigest; // digest of the last checksum
-    // Digest of the master key the key list was last fetched with or stored under; empty
+    // Tag of the master key the key list was last fetched with or stored under; empty
     // when there is none. Storing under any other key asks for the key twice.
-    KeyDigest MasterKeyInUseDigest;
+    KeyTag MasterKeyInUseDigest;
 
     bool KeyIsAdmissible(QStringView strKey) const
     {

@@ -77,30 +77,21 @@ MasterKeyPrompt askMasterKey(bool storing)
     return prompt;
 }
 
-// The digest that tells master keys apart without keeping one (case and spaces ignored,
-// as the keyfile's cipher key ignores them).
-KeyDigest masterKeyDigest(QStringView typed)
-{
-    KeyDigest digest;
-    KeyChecksum(ReducedKey(typed).view(), &digest);
-    return digest;
-}
-
-// Keeps the digest of the master key the list now goes with, unless the user asked for
+// Keeps the tag of the master key the list now goes with, unless the user asked for
 // the master key to be forgotten.
-void rememberMasterKeyInUse(const KeyDigest& digest)
+void rememberMasterKeyInUse(const KeyTag& tag)
 {
     frmKeyFrom& rules = keyFrom();
     if (!rules.keyboard().chkEraseKey->isChecked())
-        rules.MasterKeyInUseDigest = digest;
+        rules.MasterKeyInUseDigest = tag;
 }
 
 // A new keyfile, or a list stored under another master key than the one it was read
 // with: a typing error would lock the user out for good, so the key is asked twice.
 // False when the user cancels or the two differ (after saying so).
-bool masterKeyConfirmed(const KeyDigest& digest, const KeyDigest& inUse)
+bool masterKeyConfirmed(const KeyTag& tag, const KeyTag& inUse)
 {
-    if (!inUse.isEmpty() && digest == inUse)
+    if (!inUse.isEmpty() && tag == inUse)
         return true;
     frmKeyFrom& rules = keyFrom();
     frmKeyboardWithDisplay& dialog = rules.keyboard();
@@ -109,7 +100,7 @@ bool masterKeyConfirmed(const KeyDigest& digest, const KeyDigest& inUse)
     rules.KeyboardWithDisplay();
     dialog.blnEncryptingKeyList = dialog.blnRepeatingMasterKey = false;
     const bool confirmed = dialog.blnUseThisKey;
-    const bool same = confirmed && masterKeyDigest(dialog.txbKey->secret().view()) == digest;
+    const bool same = confirmed && KeyTag::of(dialog.txbKey->secret().view()) == tag;
     mainWindow()->ClearKeyEntry(dialog.chkEraseKey->isChecked());
     if (confirmed && !same) {
         // Either key may hold the typing error: the next prompt starts empty.
@@ -184,12 +175,12 @@ void frmMain::cmdEncryptStoredKeys_Click()
     }
 
     // Taken before the prompt, whose erase tick forgets it.
-    const KeyDigest inUse = keyFrom().MasterKeyInUseDigest;
+    const KeyTag inUse = keyFrom().MasterKeyInUseDigest;
     MasterKeyPrompt prompt = askMasterKey(true);
     if (!prompt.confirmed)
         return;
-    const KeyDigest digest = masterKeyDigest(prompt.typed.view());
-    if (!masterKeyConfirmed(digest, inUse))
+    const KeyTag tag = KeyTag::of(prompt.typed.view());
+    if (!masterKeyConfirmed(tag, inUse))
         return;
 
     const std::vector<ListEntry> entries = ComboDropDown(*cboKeys).entries();
@@ -223,7 +214,7 @@ void frmMain::cmdEncryptStoredKeys_Click()
         desktop().messageBox(writeError, MsgIcon::Exclamation, MsgButtons::Ok, GetText(13));
         return;
     }
-    rememberMasterKeyInUse(digest);
+    rememberMasterKeyInUse(tag);
     KeyListMatchesKeyfile(entries);
 }
 
@@ -264,7 +255,7 @@ void frmMain::cmdDecryptStoredKeys_Click()
     forgetMasterKeyWork(buffers.MessageWorkBuffer);
     wipe(content);
     if (r > 0)
-        rememberMasterKeyInUse(masterKeyDigest(prompt.typed.view()));
+        rememberMasterKeyInUse(KeyTag::of(prompt.typed.view()));
     else
         rules.strMasterKeyAsInput.clear(); // a rejected key is not offered again
     prompt.typed.clear();

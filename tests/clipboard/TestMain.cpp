@@ -1,12 +1,17 @@
 #include "XServer.h"
 
+#include "codec/ReceivedFileExport.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,8 +75,23 @@ void StopXServer(XServer& server)
     server.pid = 0;
 }
 
+int ExportUntilTheEnd(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ReceivedFileExport files;
+    QString error;
+    const QString path = files.write(0, QStringLiteral("report.pdf"), "plaintext", error);
+    if (path.isEmpty())
+        return 3;
+    std::printf("%s\n", QFile::encodeName(path).constData());
+    std::fflush(stdout);
+    return app.exec();
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], ExportUntilTheEndArgument) == 0)
+        return ExportUntilTheEnd(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no X server.
     XServer server = ::testing::GTEST_FLAG(list_tests) ? XServer() : StartXServer();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -57,6 +58,24 @@ QByteArray ArmourDirectly(const QByteArray& envelope, const QString& key)
     EXPECT_GT(a, 0);
     armour.resize(a);
     return armour;
+}
+
+// Opens armour through the library directly: the envelope it carries.
+QByteArray OpenDirectly(const QByteArray& armour, const QString& key)
+{
+    const QByteArray keyBytes = toCp1252(key);
+    Vmr::oi(reinterpret_cast<const uint8_t*>(keyBytes.constData()), 0, 0);
+    QByteArray in = armour;
+    QByteArray cipher(MessageWorkBufferSize, '\0');
+    const int32_t c = Vmr::dcob(reinterpret_cast<uint8_t*>(in.data()),
+                                static_cast<int32_t>(in.size()),
+                                reinterpret_cast<uint8_t*>(cipher.data()), MessageWorkBufferSize);
+    EXPECT_GT(c, 0);
+    cipher.resize(std::max(c, 0));
+    QByteArray work;
+    QByteArray envelope;
+    EXPECT_GT(CryptData(work, cipher, envelope, key, false), 0);
+    return envelope;
 }
 
 QString TooLargeText(const QString& first)
@@ -187,12 +206,14 @@ TEST_F(EncDecMsgTest, EnvelopeHoldsSlotFilesInOrderWithoutFolderOrBlanks)
     sender.shownText = QStringLiteral("Hi");
     sender.files[1] = QStringLiteral("  ") + MakeFile("a.txt", "xyz") + QStringLiteral("  ");
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(buffers.EnvelopeText, QByteArray("2\tHia.txt\t3\txyz\t"));
+    EXPECT_EQ(OpenDirectly(buffers.ArmouredText, TestCipherKey()),
+              QByteArray("2\tHia.txt\t3\txyz\t"));
 
     sender.shownText = QStringLiteral("Tab\there\r\nbreak");
     sender.files = {QString(), QString(), MakeFile("b", "1")};
     ASSERT_GT(Send(), 0);
-    EXPECT_EQ(buffers.EnvelopeText, QByteArray("15\tTab\there\r\nbreakb\t1\t1\t"));
+    EXPECT_EQ(OpenDirectly(buffers.ArmouredText, TestCipherKey()),
+              QByteArray("15\tTab\there\r\nbreakb\t1\t1\t"));
     const QByteArray first = buffers.ArmouredText;
     ASSERT_GT(Send(), 0);
     EXPECT_EQ(buffers.ArmouredText, first); // same key and envelope: the same armour
@@ -329,7 +350,6 @@ TEST_F(EncDecMsgTest, MessageMadeThroughTheLibraryDirectlyIsReadBack)
     EXPECT_EQ(receiver.shownText, "Hello\tthere");
     EXPECT_EQ(receiver.files[0], "x.bin");
     EXPECT_EQ(buffers.AttachedFileData[0], QByteArray("\0\t\r\xff", 4));
-    EXPECT_EQ(buffers.DecryptedEnvelope, envelope);
 }
 
 TEST_F(EncDecMsgTest, IncompleteOrHostileEnvelopesAreRefusedWithTheirCode)
@@ -539,6 +559,72 @@ TEST_F(EncDecMsgTest, EncryptionFailureIsShownAndStoredForTheSelfTest)
     EXPECT_EQ(Shown(EncryptAndArmour(buffers, QStringLiteral("short key"), test)).length,
               CryptOtherFailure);
     ExpectOnly(GetText(357), MsgIcon::Exclamation, GetText(13));
+}
+
+// Whatever a message command ends with, nothing of the message or its key waits in the
+// buffers or in the cipher library for the next one; the window's copies and the armour stay.
+TEST_F(EncDecMsgTest, EveryMessageCommandLeavesNoKeyOrPlaintextBehind)
+{
+    sender.shownText = QStringLiteral("Meet at the north gate");
+    sender.files[0] = MakeFile("plan.txt", "route and times");
+    const QString randomKey = QStringLiteral("Qwerty uiop asdf ghjkl zxcv");
+    const struct {
+        const char* what;
+        std::function<bool()> command;
+    } cases[] = {
+        {"encrypt", [&] { return BuildAndEncryptMessage(sender, buffers).ok(); }},
+        {"decrypt",
+         [&] {
+             // What the window shows stays.
+             return Receive(QString::fromLatin1(buffers.ArmouredText))
+                    && receiver.shownText == sender.shownText
+                    && buffers.AttachedFileData[0] == "route and times";
+         }},
+        {"decrypt under a wrong key",
+         [&] {
+             receiver.keyEntry = QStringLiteral("Anna \u00ab2026-01-05\u00bb Wrong horse");
+             const bool ok = Receive(QString::fromLatin1(buffers.ArmouredText));
+             receiver.keyEntry = TestEntry;
+             return !ok;
+         }},
+        {"a refused encryption",
+         [&] {
+             sender.files[1] = QStringLiteral("/no/such/file");
+             const bool refused = !BuildAndEncryptMessage(sender, buffers).ok();
+             sender.files[1].clear();
+             return refused;
+         }},
+        {"self-test encrypt",
+         [&] {
+             buffers.EnvelopeText = EnvelopeStart("round text");
+             EnvelopeFinish(buffers.EnvelopeText);
+             sender.test.blnTest = true;
+             const bool ok = EncryptAndArmour(buffers, ExtendedReducedKey(randomKey).borrowed(),
+                                              sender.test)
+                                 .ok();
+             sender.test.blnTest = false;
+             return ok;
+         }},
+        {"self-test decrypt",
+         [&] {
+             receiver.test.blnTest = true;
+             receiver.test.strRandomKey = randomKey;
+             const bool ok = DecryptArmouredText(receiver, buffers).ok();
+             receiver.test = SelfTestLink();
+             return ok;
+         }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.command()) << c.what;
+        scripted->shown.clear();
+        EXPECT_TRUE(buffers.MessageWorkBuffer.isEmpty()) << c.what;
+        EXPECT_TRUE(buffers.EnvelopeText.isEmpty()) << c.what;
+        EXPECT_TRUE(buffers.DecryptedEnvelope.isEmpty()) << c.what;
+        EXPECT_TRUE(buffers.FileReadBuffer.isEmpty()) << c.what;
+        // The key's armour alphabet is the library's last key-derived state to go.
+        EXPECT_FALSE(IsArmourCharacter('A').has_value()) << c.what;
+        EXPECT_FALSE(buffers.ArmouredText.isEmpty()) << c.what;
+    }
 }
 
 // A fresh process, in which no key set-up has run: the armour test is an internal fault,

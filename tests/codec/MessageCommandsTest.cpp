@@ -604,7 +604,6 @@ TEST_F(MessageCommandsTest, TheTextTravelsByteForByteWithCrLfThroughModeSwitches
     ASSERT_EQ(toCp1252(TextboxText(w->txbText)), bytes);
 
     EncryptThroughWindow();
-    EXPECT_TRUE(w->buffers.EnvelopeText.startsWith(EnvelopeStart(bytes)));
     const QString armour = scripted->clipboard;
 
     w->optDecrypt->setChecked(true);

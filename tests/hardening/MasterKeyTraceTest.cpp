@@ -1,6 +1,8 @@
 // After storing and fetching the key list with "erase" ticked, nothing of the master
-// key is left anywhere in this process: the test types the key into the real dialog,
-// then reads its own memory the way an attacker with /proc/PID/mem would.
+// key is left anywhere in this process; after encrypting and decrypting a message,
+// nothing of its key or its text is left outside the widgets that show them. The tests
+// type into the real windows, then read their own memory the way an attacker with
+// /proc/PID/mem would.
 #include "KeyWindowFixture.h"
 
 #include "keys/KeyfileText.h"
@@ -9,6 +11,7 @@
 #include "ui/KeyEntryBox.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstring>
@@ -127,20 +130,98 @@ std::vector<std::string> FindInOwnMemory(const NeedleArena& arena)
     return found;
 }
 
+// Overwrites the stack below the caller's frame, where helpers built the needles.
+[[gnu::noinline]] void WipeStackBelow()
+{
+    char area[64 * 1024];
+    explicit_bzero(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
+// The text the report of a failed search shows.
+std::string Listed(const std::vector<std::string>& found)
+{
+    std::string all;
+    for (const std::string& f : found)
+        all += f + '\n';
+    return all;
+}
+
 class MasterKeyTrace : public KeyWindowTest {
 protected:
     NeedleArena arena;
     size_t typedLength = 0;
 
-    // Types the master key held in the arena, ticks erase and confirms.
-    void typeMasterKeyAtNextPrompt()
+    // Needles for a key typed in scratch at typed: as typed (Latin-1 only when the
+    // widgets keep its UTF-16 form), reduced, pieces of it, extended, the reduced key's MD5.
+    void addKeyNeedles(const std::string& what, const char* typed, size_t length,
+                       bool typedUtf16Kept)
     {
-        desk.modalActions.push_back([this](QDialog& d) {
+        if (typedUtf16Kept)
+            std::memcpy(arena.add("typed " + what + " (Latin-1)", length), typed, length);
+        else
+            arena.addText("typed " + what, typed, length);
+        char* reduced = arena.scratch() + 1024;
+        size_t reducedLength = 0;
+        for (size_t i = 0; i < length; ++i)
+            if (typed[i] != ' ')
+                reduced[reducedLength++] = char(std::toupper(uint8_t(typed[i])));
+        arena.addText("reduced " + what, reduced, reducedLength);
+        // Pieces too: a stale copy cut short still gives away most of the key.
+        for (size_t at = 0; at + 8 <= reducedLength; at += 4)
+            arena.addText("8 characters of the reduced " + what + " from " + std::to_string(at),
+                          reduced + at, 8);
+        char* extended = reduced + 64;
+        for (size_t i = 0; i < 64; ++i)
+            extended[i] = reduced[i % reducedLength];
+        arena.addText("extended " + what, extended, 64);
+        QByteArray digest = DigestLib::md5(
+            QByteArray::fromRawData(reduced, qsizetype(reducedLength)));
+        std::memcpy(arena.add("MD5 of the reduced " + what, 16), digest.constData(), 16);
+        wipe(digest);
+        explicit_bzero(reduced, 128);
+    }
+
+    // The master key, put together at run time so that it is in no constant either.
+    void makeMasterKey()
+    {
+        char* typed = arena.scratch();
+        for (const char* piece : {"wq7e", " Lmz4", " rvK8", " hoT2"}) {
+            std::memcpy(typed + typedLength, piece, std::strlen(piece));
+            typedLength += std::strlen(piece);
+        }
+    }
+
+    // A message text in scratch at text, with its needles; its length. Built in a frame of
+    // its own, which the wipe before the search covers: copies of the text that the
+    // compiler leaves in registers spilled to the stack are the test's, not the program's.
+    [[gnu::noinline]] size_t makeMessageText(char* text)
+    {
+        size_t textLength = 0;
+        for (const char* piece : {"Zebu convoy leaves ",
+                                  "the \xe9"
+                                  "cluse at dawn; ",
+                                  "bring 4 lanterns ", "and the brass sextant."}) {
+            std::memcpy(text + textLength, piece, std::strlen(piece));
+            textLength += std::strlen(piece);
+        }
+        std::memcpy(arena.add("message text (Latin-1)", textLength), text, textLength);
+        // The packer's and unpacker's tables keep runs of the text: pieces of it as well.
+        for (size_t at = 0; at + 16 <= textLength; at += 8)
+            std::memcpy(arena.add("16 bytes of the message text from " + std::to_string(at), 16),
+                        text + at, 16);
+        return textLength;
+    }
+
+    // Types the master key held in the arena, ticks erase and confirms.
+    void typeMasterKeyAtNextPrompt(bool erase = true)
+    {
+        desk.modalActions.push_back([this, erase](QDialog& d) {
             auto& k = dynamic_cast<frmKeyboardWithDisplay&>(d);
             k.txbKey->clear();
             for (size_t i = 0; i < typedLength; ++i)
                 QTest::keyClick(k.txbKey, arena.scratch()[i]);
-            k.chkEraseKey->setChecked(true);
+            k.chkEraseKey->setChecked(erase);
             k.cmdYes->click();
             return 1;
         });
@@ -149,30 +230,8 @@ protected:
 
 TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
 {
-    // The master key is put together at run time, so it is in no constant either.
-    char* typed = arena.scratch();
-    for (const char* piece : {"wq7e", " Lmz4", " rvK8", " hoT2"}) {
-        std::memcpy(typed + typedLength, piece, std::strlen(piece));
-        typedLength += std::strlen(piece);
-    }
-    arena.addText("typed master key", typed, typedLength);
-    char* reduced = typed + 64;
-    size_t reducedLength = 0;
-    for (size_t i = 0; i < typedLength; ++i)
-        if (typed[i] != ' ')
-            reduced[reducedLength++] = char(std::toupper(uint8_t(typed[i])));
-    arena.addText("reduced master key", reduced, reducedLength);
-    // Pieces too: a stale copy cut short still gives away most of the key.
-    for (size_t at = 0; at + 8 <= reducedLength; at += 4)
-        arena.addText("8 characters of the reduced master key from " + std::to_string(at),
-                      reduced + at, 8);
-    char* extended = reduced + 64;
-    for (size_t i = 0; i < 64; ++i)
-        extended[i] = reduced[i % reducedLength];
-    arena.addText("extended master key", extended, 64);
-    QByteArray digest = DigestLib::md5(QByteArray::fromRawData(reduced, qsizetype(reducedLength)));
-    std::memcpy(arena.add("MD5 of the reduced master key", 16), digest.constData(), 16);
-    wipe(digest);
+    makeMasterKey();
+    addKeyNeedles("master key", arena.scratch(), typedLength, false);
 
     const std::vector<ListEntry> entries = {
         {QStringLiteral("wombat@example.org \u00ab2026-01-02\u00bb Quokka marble tide"), 2461043},
@@ -207,12 +266,64 @@ TEST_F(MasterKeyTrace, NothingOfTheMasterKeyOrTheListRemainsAfterStoreAndFetch)
 
     explicit_bzero(arena.scratch(), 256); // the pieces the needles were built from
     const std::vector<std::string> found = FindInOwnMemory(arena);
-    EXPECT_TRUE(found.empty()) << [&] {
-        std::string all;
-        for (const std::string& f : found)
-            all += f + '\n';
-        return all;
-    }();
+    EXPECT_TRUE(found.empty()) << Listed(found);
+}
+
+// Without "erase" the master key as typed is kept (in locked memory) for the next prompt;
+// what tells it apart from another key must not be a digest that tests guesses offline.
+TEST_F(MasterKeyTrace, AKeptMasterKeyLeavesNoPlainDigestOfIt)
+{
+    makeMasterKey();
+    addKeyNeedles("master key", arena.scratch(), typedLength, true);
+    setList({{QStringLiteral("wombat@example.org \u00ab2026-01-02\u00bb Quokka marble tide"),
+              2461043}});
+    typeMasterKeyAtNextPrompt(false);
+    typeMasterKeyAtNextPrompt(false);
+    main->cmdEncryptStoredKeys_Click();
+    ASSERT_TRUE(desk.modalActions.empty());
+    ASSERT_FALSE(main->blnKeyListNotStored);
+    ASSERT_FALSE(keyFrom().MasterKeyInUseDigest.isEmpty());
+    // The kept tag still recognises the key: storing again asks for it only once.
+    ASSERT_TRUE(QFile::remove(main->strStoredKeysFile));
+    typeMasterKeyAtNextPrompt(false);
+    main->cmdEncryptStoredKeys_Click();
+    EXPECT_TRUE(QFile::exists(main->strStoredKeysFile));
+
+    explicit_bzero(arena.scratch(), 256);
+    const std::vector<std::string> found = FindInOwnMemory(arena);
+    EXPECT_TRUE(found.empty()) << Listed(found);
+}
+
+// A message round trip through the window: the message key (in the key box) and the text
+// (in the text box) stay where the user sees them, and nowhere else.
+TEST_F(MasterKeyTrace, NothingOfTheMessageKeyOrTextRemainsAfterEncryptAndDecrypt)
+{
+    char* typed = arena.scratch();
+    size_t keyLength = 0;
+    for (const char* piece : {"Fjord ", "pylon ", "Ketch7 ", "quince ", "Umbra9"}) {
+        std::memcpy(typed + keyLength, piece, std::strlen(piece));
+        keyLength += std::strlen(piece);
+    }
+    // The key box shows the key as typed, in UTF-16.
+    addKeyNeedles("message key", typed, keyLength, true);
+    char* text = arena.scratch() + 256;
+    const size_t textLength = makeMessageText(text);
+    const QString entry = QStringLiteral("wombat@example.org \u00ab2026-01-02\u00bb ")
+                          + QString::fromLatin1(typed, qsizetype(keyLength));
+    const QString shown = QString::fromLatin1(text, qsizetype(textLength));
+    setList({{entry, 2461043}}, 0);
+    main->txbText->setPlainText(shown);
+    main->cmdEncryptMessage_Click();
+    ASSERT_FALSE(desk.clipboard.isEmpty());
+    main->optDecrypt->setChecked(true);
+    main->txbText->clear();
+    main->cmdDecryptMessage_Click();
+    ASSERT_EQ(main->txbText->toPlainText(), shown);
+
+    explicit_bzero(arena.scratch(), 512);
+    WipeStackBelow();
+    const std::vector<std::string> found = FindInOwnMemory(arena);
+    EXPECT_TRUE(found.empty()) << Listed(found);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "keys/KeyRules.h"
+#include "keys/KeyTag.h"
 #include "support/Wipe.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,29 @@ TEST(SecretText, OverwritesWhatItNoLongerHolds)
     SecretText taken = std::move(s);
     EXPECT_TRUE(s.isEmpty());
     EXPECT_EQ(taken, QStringView(u"shot"));
+}
+
+TEST(KeyTag, TellsKeysApartAsTheCipherKeySeesThem)
+{
+    const KeyTag tag = KeyTag::of(u"abcd efgh ijkl mnop");
+    EXPECT_FALSE(tag.isEmpty());
+    EXPECT_TRUE(KeyTag().isEmpty());
+    const struct {
+        const char16_t* key;
+        bool same;
+    } cases[] = {
+        {u"ABCDEFGHIJKLMNOP", true},   {u"  aBcD   eFgH ijklmnop ", true},
+        {u"ABCDEFGHIJKLMNOQ", false},  {u"ABCDEFGHIJKLMNO", false},
+        {u"ABCDEFGHIJKLMNOPA", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyTag::of(c.key) == tag, c.same) << QString::fromUtf16(c.key).toStdString();
+    KeyTag copy = tag;
+    EXPECT_TRUE(copy == tag);
+    copy.clear();
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_FALSE(copy == tag);
+    EXPECT_TRUE(copy == KeyTag());
 }
 
 namespace {

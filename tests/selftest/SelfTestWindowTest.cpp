@@ -78,10 +78,11 @@ TEST_F(SelfTestWindowTest, ARoundWithoutFilesShowsText114AndCarriesTheTextAlone)
         for (QLabel* label : window.lblAppendedFile)
             EXPECT_TRUE(label->text().isEmpty());
         const QByteArray text = window.strTestText.toLatin1();
-        EXPECT_EQ(main->buffers.EnvelopeText, QByteArray::number(text.size()) + '\t' + text + '\t');
+        const QByteArray envelope = QByteArray::number(text.size()) + '\t' + text + '\t';
+        // Overwritten once encrypted; the label keeps its size.
+        EXPECT_TRUE(main->buffers.EnvelopeText.isEmpty());
         EXPECT_EQ(window.lblTotalMessageSize->text(),
-                  GetText(119) + QStringLiteral(": ")
-                      + FormatKilobytes(main->buffers.EnvelopeText.size()));
+                  GetText(119) + QStringLiteral(": ") + FormatKilobytes(envelope.size()));
         EXPECT_EQ(window.lblDecryptionResult->text(), GetText(104));
     });
     EXPECT_TRUE(scripted->shown.empty());

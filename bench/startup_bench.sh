@@ -59,7 +59,11 @@ report() {
   ma=$(cut -d' ' -f2 < "$work/$name.a" | median); mb=$(cut -d' ' -f2 < "$work/$name.b" | median)
   printf '%-24s %9.2f ms %9.1f MB\n' "$label_a" "$ta" "$(bc -l <<< "$ma / 1024")"
   printf '%-24s %9.2f ms %9.1f MB\n' "$label_b" "$tb" "$(bc -l <<< "$mb / 1024")"
-  printf '%-24s %9.3f x  %9.3f x   (%s)\n' "ratio" "$(bc -l <<< "$ta / $tb")" "$(bc -l <<< "$ma / $mb")" "$unit"
+  printf '%-24s %9.3f x  %9.3f x   (%s, of the medians)\n' "ratio" "$(bc -l <<< "$ta / $tb")" "$(bc -l <<< "$ma / $mb")" "$unit"
+  # The pairs' own ratios: a burst of load on the machine hits both runs of a pair.
+  local pr
+  pr=$(paste -d' ' "$work/$name.a" "$work/$name.b" | awk '{print $1 / $3}' | median)
+  printf '%-24s %9.3f x               (median of the ratio in each pair)\n' "ratio" "$pr"
 }
 
 echo "Medians of $pairs pairs:"

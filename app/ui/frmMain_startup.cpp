@@ -12,6 +12,7 @@
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "support/Registry.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
@@ -147,7 +148,10 @@ bool frmMain::Form_Load()
     SetLanguageDependentText();
     PreviousLanguageIndex = LanguageIndex;
     cboLanguage->setCurrentIndex(LanguageIndex);
-    SaveLanguageSetting();
+    // The same value again would only cost a flush to disk before the window is drawn.
+    if (RegistryGetString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("Language"))
+        != LanguageCode())
+        SaveLanguageSetting();
 
     // 14: a returning user is asked for the master key at once
     if (FileExists(strStoredKeysFile))

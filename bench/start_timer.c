@@ -2,14 +2,17 @@
  *
  *   start_timer window PROGRAM [ARG...]
  *       From exec until the program has a viewable top-level window on $DISPLAY, polled
- *       every 5 ms. Prints "<ms> <kB>": the time, and the program's peak resident memory
- *       300 ms later (once it has painted). The program is then killed.
+ *       every 5 ms. Prints "<ms> <kB> <cpu ms>": the time, the program's peak resident
+ *       memory 300 ms later (once it has painted), and the processor time all its threads
+ *       had used when the window showed. The program is then killed.
  *   start_timer process INPUT OUTPUT PROGRAM [ARG...]
  *       The whole process, from exec to exit, standard input from INPUT and standard
- *       output to OUTPUT. Prints "<ms> <kB>": the time and the peak resident memory.
+ *       output to OUTPUT. Prints "<ms> <kB> <cpu ms>": the time, the peak resident memory
+ *       and the processor time (user and system).
  *       Exits 1 when the program fails.
  */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -85,6 +88,33 @@ static long peak_kb(pid_t pid)
     return kb;
 }
 
+/* Processor time of all the process's threads so far, in ms (the scheduler's own count,
+ * in nanoseconds, rather than the coarse clock ticks of /proc/<pid>/stat). */
+static double cpu_ms(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    double ns = 0;
+    const struct dirent* task;
+    while ((task = readdir(tasks)) != NULL) {
+        if (task->d_name[0] == '.')
+            continue;
+        char stat[300];
+        snprintf(stat, sizeof stat, "/proc/%d/task/%s/schedstat", (int)pid, task->d_name);
+        FILE* f = fopen(stat, "r");
+        unsigned long long run = 0;
+        if (f && fscanf(f, "%llu", &run) == 1)
+            ns += (double)run;
+        if (f)
+            fclose(f);
+    }
+    closedir(tasks);
+    return ns / 1e6;
+}
+
 static int time_window(char** argv)
 {
     xcb_connection_t* x = xcb_connect(NULL, NULL);
@@ -102,12 +132,14 @@ static int time_window(char** argv)
         execvp(argv[0], argv);
         _exit(127);
     }
-    double shown = -1;
+    double shown = -1, cpu = -1;
     while (now_ms() - start < GiveUpMs) {
         const int n = viewable_windows(x, root, seen, MaxWindows);
         for (int i = 0; i < n && shown < 0; ++i)
-            if (!contains(before, nBefore, seen[i]))
+            if (!contains(before, nBefore, seen[i])) {
                 shown = now_ms() - start;
+                cpu = cpu_ms(pid);
+            }
         if (shown >= 0 || waitpid(pid, NULL, WNOHANG) == pid)
             break;
         sleep_ms(PollMs);
@@ -134,7 +166,7 @@ static int time_window(char** argv)
         fprintf(stderr, "start_timer: %s showed no window\n", argv[0]);
         return 1;
     }
-    printf("%.2f %ld\n", shown, kb);
+    printf("%.2f %ld %.2f\n", shown, kb, cpu);
     return 0;
 }
 
@@ -159,7 +191,9 @@ static int time_process(const char* input, const char* output, char** argv)
         fprintf(stderr, "start_timer: %s failed\n", argv[0]);
         return 1;
     }
-    printf("%.2f %ld\n", took, usage.ru_maxrss);
+    const double cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                       + (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    printf("%.2f %ld %.2f\n", took, usage.ru_maxrss, cpu);
     return 0;
 }
 

@@ -54,16 +54,17 @@ paired() {
 
 report() {
   local name=$1 label_a=$2 label_b=$3 unit=$4
-  local ta tb ma mb
-  ta=$(cut -d' ' -f1 < "$work/$name.a" | median); tb=$(cut -d' ' -f1 < "$work/$name.b" | median)
-  ma=$(cut -d' ' -f2 < "$work/$name.a" | median); mb=$(cut -d' ' -f2 < "$work/$name.b" | median)
-  printf '%-24s %9.2f ms %9.1f MB\n' "$label_a" "$ta" "$(bc -l <<< "$ma / 1024")"
-  printf '%-24s %9.2f ms %9.1f MB\n' "$label_b" "$tb" "$(bc -l <<< "$mb / 1024")"
-  printf '%-24s %9.3f x  %9.3f x   (%s, of the medians)\n' "ratio" "$(bc -l <<< "$ta / $tb")" "$(bc -l <<< "$ma / $mb")" "$unit"
+  col() { cut -d' ' -f"$2" < "$work/$name.$1" | median; }
+  local ta tb ma mb ca cb pr
+  ta=$(col a 1); tb=$(col b 1); ma=$(col a 2); mb=$(col b 2); ca=$(col a 3); cb=$(col b 3)
   # The pairs' own ratios: a burst of load on the machine hits both runs of a pair.
-  local pr
-  pr=$(paste -d' ' "$work/$name.a" "$work/$name.b" | awk '{print $1 / $3}' | median)
-  printf '%-24s %9.3f x               (median of the ratio in each pair)\n' "ratio" "$pr"
+  pr=$(paste -d' ' "$work/$name.a" "$work/$name.b" | awk '{print $1 / $4}' | median)
+  printf '%-24s %9s %10s %12s\n' "" "wall" "memory" "processor"
+  printf '%-24s %6.2f ms %7.1f MB %9.2f ms\n' "$label_a" "$ta" "$(bc -l <<< "$ma / 1024")" "$ca"
+  printf '%-24s %6.2f ms %7.1f MB %9.2f ms\n' "$label_b" "$tb" "$(bc -l <<< "$mb / 1024")" "$cb"
+  printf '%-24s %7.3f x %8.3f x %10.3f x   (%s)\n' "ratio of the medians" "$(bc -l <<< "$ta / $tb")" \
+    "$(bc -l <<< "$ma / $mb")" "$(bc -l <<< "$ca / $cb")" "$unit"
+  printf '%-24s %7.3f x\n' "median ratio of a pair" "$pr"
 }
 
 echo "Medians of $pairs pairs:"

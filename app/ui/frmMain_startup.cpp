@@ -189,8 +189,9 @@ bool frmMain::InitializeMainWindow()
     ResetKeyEntrySettings();
     cboKeys->clear();
 
+    // The clipboard label is filled when the captions are set, before anything is drawn:
+    // asking the clipboard's owner costs a round trip to another program.
     UpdateTextboxLabel();
-    UpdateClipboardLabel();
     ShowKeyCount();
 
     // Both modes start with an empty text and three empty file slots.
@@ -261,6 +262,9 @@ bool frmMain::ReadParametersFile()
 void frmMain::InitKeyfilePath()
 {
     strStoredKeysFile = DefaultKeyfilePath();
+    // A message here shows the window before its captions are set; its clipboard label
+    // then tells what the clipboard holds all the same.
+    UpdateClipboardLabel();
     if (FileExists(LegacyKeyfilePath)) {
         const QString crlf = QStringLiteral("\r\n");
         const QString prompt = GetText(346) + crlf + LegacyKeyfilePath + crlf + crlf + GetText(347)

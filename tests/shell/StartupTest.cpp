@@ -5,6 +5,7 @@
 #include "outside/OutsideLibraryError.h"
 #include "shell/ParametersFile.h"
 #include "support/Registry.h"
+#include "ui/ClickLabel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -150,7 +151,16 @@ TEST_F(Startup, FirstRunOffersToTakeOverTheLegacyKeyfile)
         window->LegacyKeyfilePath = legacy;
         desk.shown.clear();
         desk.answers = {c.answer};
+        // The window shows behind the question, its clipboard label already filled.
+        desk.clipboard = "abc";
+        QString clipboardLabel;
+        desk.whileShown = [&](const ShownMessage&) {
+            if (clipboardLabel.isEmpty())
+                clipboardLabel = window->lblClipboard->text();
+        };
         ASSERT_TRUE(startUp());
+        desk.whileShown = nullptr;
+        EXPECT_EQ(clipboardLabel, InsertCount(textIn(-1, 27), 3));
 
         ASSERT_GE(desk.shown.size(), 1u);
         const ShownMessage& q = desk.shown[0];

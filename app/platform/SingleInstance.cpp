@@ -235,7 +235,7 @@ SingleInstance::Claim SingleInstance::claim()
     if (!IsPrivate(info))
         return unguarded(folderName, 0);
 
-    const FolderLock lock(folderFd.get(), path.mid(slash + 1) + ".lock");
+    const FolderLock lock(folderFd.get(), path.mid(slash + 1) + ".claim");
     const Fd running(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (running.get() < 0)
         return unguarded(folderName, errno);
@@ -271,9 +271,15 @@ bool SingleInstance::listen(const sockaddr_un& address)
         socketInode_ = info.st_ino;
     }
     listener_ = fd.release();
+    return true;
+}
+
+void SingleInstance::answerLaterStarts()
+{
+    if (listener_ < 0 || listening_)
+        return;
     listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(listening_, &QSocketNotifier::activated, this, [this] { acceptCallers(); });
-    return true;
 }
 
 void SingleInstance::acceptCallers()

@@ -30,8 +30,13 @@ public:
     explicit SingleInstance(QString socketPath = DefaultSocketPath());
     ~SingleInstance() override;
 
+    // Needs no application object, so a start that hands over never opens the display.
     Claim claim();
     const Trouble& trouble() const { return trouble_; }
+
+    // After claim() gave First, and once the application object exists: later starts are
+    // heard from its event loop (until then the system keeps them waiting).
+    void answerLaterStarts();
 
     // The user's runtime folder ($XDG_RUNTIME_DIR, else /run/user/<uid>) when it is
     // private, else a folder in the user's cache folder; never a folder others share.

@@ -51,19 +51,22 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], HoldClipboardArgument) == 0)
         return HoldClipboard(argc, argv);
 
+    // Before the display is opened: a start that hands over costs the desktop nothing.
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::Deferred) {
+        const QCoreApplication core(argc, argv); // finds the catalogue beside the program
+        SayDeferred();
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The main window decides when the program ends (Quit); closing the last window
     // must not end it behind Quit's back.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    SingleInstance instance;
-    const SingleInstance::Claim claim = instance.claim();
-    if (claim == SingleInstance::Claim::Deferred) {
-        SayDeferred();
-        return 0;
-    }
+    instance.answerLaterStarts();
 
     frmMain window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {

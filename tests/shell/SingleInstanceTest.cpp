@@ -50,6 +50,12 @@ struct FirstStart {
     {
         QObject::connect(&instance, &SingleInstance::activationRequested, [this] { ++asked; });
     }
+    SingleInstance::Claim claim()
+    {
+        const SingleInstance::Claim result = instance.claim();
+        instance.answerLaterStarts();
+        return result;
+    }
 };
 
 sockaddr_un AddressOf(const QString& path)
@@ -98,7 +104,7 @@ const passwd* Nobody() { return ::getpwnam("nobody"); }
 TEST(SingleInstance, ASecondStartBringsTheFirstToTheFrontAndEnds)
 {
     FirstStart first;
-    ASSERT_EQ(first.instance.claim(), Claim::First);
+    ASSERT_EQ(first.claim(), Claim::First);
 
     SingleInstance second(first.path);
     EXPECT_EQ(second.claim(), Claim::Deferred);
@@ -106,6 +112,20 @@ TEST(SingleInstance, ASecondStartBringsTheFirstToTheFrontAndEnds)
     SingleInstance third(first.path);
     EXPECT_EQ(third.claim(), Claim::Deferred);
     EXPECT_TRUE(WaitFor([&] { return first.asked == 2; }));
+}
+
+// The first start claims before its window exists; a later start in between is heard as
+// soon as the first one answers.
+TEST(SingleInstance, AStartBeforeTheFirstAnswersIsHeardLater)
+{
+    FirstStart first;
+    ASSERT_EQ(first.instance.claim(), Claim::First);
+    SingleInstance second(first.path);
+    EXPECT_EQ(second.claim(), Claim::Deferred);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first.asked, 0);
+    first.instance.answerLaterStarts();
+    EXPECT_TRUE(WaitFor([&] { return first.asked == 1; }));
 }
 
 TEST(SingleInstance, WhatIsLeftByAnEndedRunDoesNotStopTheNextStart)
@@ -287,7 +307,7 @@ TEST(SingleInstance, OnlyTheExactRequestBringsTheWindowAndTheCallerIsLetGo)
         int asked;
     };
     FirstStart first;
-    ASSERT_EQ(first.instance.claim(), Claim::First);
+    ASSERT_EQ(first.claim(), Claim::First);
     for (const Case& c : {Case{"front\n", 1}, Case{"front\nfront\n", 0}, Case{"fr", 0},
                           Case{"back\n!", 0}, Case{"", 0}}) {
         SCOPED_TRACE(c.sent.constData());
@@ -314,7 +334,7 @@ TEST(SingleInstance, OnlyTheExactRequestBringsTheWindowAndTheCallerIsLetGo)
 TEST(SingleInstance, ACallerThatSendsOnIsDroppedAndMemoryStaysBounded)
 {
     FirstStart first;
-    ASSERT_EQ(first.instance.claim(), Claim::First);
+    ASSERT_EQ(first.claim(), Claim::First);
     const long before = ResidentKb();
     const int fd = Connect(first.path);
     ASSERT_GE(fd, 0);
@@ -372,7 +392,11 @@ TEST(SingleInstance, ASecondVelmoraSaysOnStandardErrorThatItHandedOver)
         },
         20'000);
 
+    // It hands over without opening a display at all.
     QProcess second;
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     second.setProcessEnvironment(environment);
     if (listening) {
         second.start(QStringLiteral(VELMORA_PATH), {});

@@ -238,10 +238,17 @@ TEST(SingleInstance, TheDefaultSocketIsNeverInAFolderOthersShare)
             qputenv("XDG_RUNTIME_DIR", runtime);
         const QString path = SingleInstance::DefaultSocketPath();
         const QString standard = QStringLiteral("/run/user/%1/").arg(::geteuid());
-        EXPECT_TRUE(path.startsWith(cache + u'/') || path.startsWith(standard))
-            << path.toStdString();
+        if (path.startsWith(standard)) {
+            // The session's own runtime folder: checked, never touched by a test.
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(standard).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, ::geteuid());
+            EXPECT_EQ(info.st_mode & 077, 0u);
+            continue;
+        }
+        EXPECT_TRUE(path.startsWith(cache + u'/')) << path.toStdString();
         SingleInstance instance(path);
-        EXPECT_NE(instance.claim(), Claim::Unguarded);
+        EXPECT_EQ(instance.claim(), Claim::First);
     }
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
     qputenv("XDG_CACHE_HOME", savedCache);

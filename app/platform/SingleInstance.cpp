@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int AnswerMs =
-    1000; // a running velmora takes a call at once; a stuck one is not waited for
+// A running velmora takes a call at once; a stuck one is not waited for.
+constexpr int AnswerMs = 1000;
 constexpr int LockMs = 2000;
 constexpr int CallerMs = 2000; // a caller has this long to say what it wants
 constexpr int MaxCallers = 8;  // callers served at once; more are turned away
@@ -289,6 +289,11 @@ void SingleInstance::acceptCallers()
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors, say: the caller waits, and velmora does not spin on it.
+                listening_->setEnabled(false);
+                QTimer::singleShot(CallerMs, listening_, [this] { listening_->setEnabled(true); });
+            }
             return;
         }
         // Only the user's own later starts are heard; beyond a few at once, none.

@@ -12,6 +12,7 @@
 #include "support/DatePr2.h"
 #include "support/FileProc.h"
 #include "support/Folder.h"
+#include "support/Registry.h"
 #include "support/StrProc.h"
 #include "text/Language.h"
 #include "text/ProgramText.h"
@@ -148,7 +149,10 @@ bool frmMain::Form_Load()
     SetLanguageDependentText();
     PreviousLanguageIndex = LanguageIndex;
     cboLanguage->setCurrentIndex(LanguageIndex);
-    SaveLanguageSetting();
+    // The same value again would only cost a flush to disk before the window is drawn.
+    if (RegistryGetString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("Language"))
+        != LanguageCode())
+        SaveLanguageSetting();
 
     // 14: a returning user is asked for the master key at once; a new one starts with
     // adding a key
@@ -189,8 +193,9 @@ bool frmMain::InitializeMainWindow()
     ResetKeyEntrySettings();
     cboKeys->clear();
 
+    // The clipboard label is filled when the captions are set, before anything is drawn:
+    // asking the clipboard's owner costs a round trip to another program.
     UpdateTextboxLabel();
-    UpdateClipboardLabel();
     ShowKeyCount();
 
     // Both modes start with an empty text and three empty file slots.
@@ -261,6 +266,9 @@ bool frmMain::ReadParametersFile()
 void frmMain::InitKeyfilePath()
 {
     strStoredKeysFile = DefaultKeyfilePath();
+    // A message here shows the window before its captions are set; its clipboard label
+    // then tells what the clipboard holds all the same.
+    UpdateClipboardLabel();
     if (FileExists(LegacyKeyfilePath)) {
         const QString crlf = QStringLiteral("\r\n");
         const QString prompt = GetText(346) + crlf + LegacyKeyfilePath + crlf + crlf + GetText(347)

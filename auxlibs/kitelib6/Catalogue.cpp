@@ -87,43 +87,45 @@ std::size_t decodeUtf8(const unsigned char* data, std::size_t size, std::size_t 
     return len;
 }
 
-bool isValidUtf8(const unsigned char* data, std::size_t size)
+// The end of the run of ASCII bytes from data[i]: most of a catalogue is ASCII, and a run
+// is copied whole.
+std::size_t asciiRunEnd(const unsigned char* data, std::size_t size, std::size_t i)
 {
-    char32_t c;
-    for (std::size_t i = 0; i < size;) {
-        std::size_t len = decodeUtf8(data, size, i, c);
-        if (len == 0)
-            return false;
-        i += len;
-    }
-    return true;
+    while (i < size && data[i] < 0x80)
+        ++i;
+    return i;
 }
 
-// The file's bytes as Windows-1252; false when a UTF-8 character has no 1252 byte.
+// The file's bytes as Windows-1252, decoded as UTF-8 in one pass when the file is valid
+// UTF-8; false when a UTF-8 character has no 1252 byte.
 bool toCp1252(const char* raw, std::size_t size, std::string& out)
 {
     auto data = reinterpret_cast<const unsigned char*>(raw);
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) {
-        data += 3;
-        size -= 3;
-    } else if (!isValidUtf8(data, size)) {
-        out.assign(raw, size);
-        return true;
-    }
+    const bool marked = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const std::size_t start = marked ? 3 : 0;
     out.clear();
     out.reserve(size);
+    bool unmappable = false;
     char32_t c;
-    for (std::size_t i = 0; i < size;) {
-        std::size_t len = decodeUtf8(data, size, i, c);
-        if (len == 0)
-            return false; // only after a byte-order mark: a damaged UTF-8 file
-        int byte = cp1252Byte(c);
-        if (byte < 0)
-            return false;
+    for (std::size_t i = start; i < size;) {
+        const std::size_t run = asciiRunEnd(data, size, i);
+        out.append(raw + i, run - i);
+        if ((i = run) == size)
+            break;
+        const std::size_t len = decodeUtf8(data, size, i, c);
+        if (len == 0) {
+            if (marked)
+                return false;      // a damaged UTF-8 file
+            out.assign(raw, size); // not UTF-8: Windows-1252 as it is
+            return true;
+        }
+        const int byte = cp1252Byte(c);
+        unmappable = unmappable || byte < 0;
         out.push_back(static_cast<char>(byte));
         i += len;
     }
-    return true;
+    // Only a file that is UTF-8 throughout is held to what 1252 can carry.
+    return !unmappable;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -215,19 +217,20 @@ int32_t Catalogue::parse(const char* data, std::size_t size)
             std::string_view raw = l.substr(i + 1);
             std::string value;
             value.reserve(raw.size() + 16);
-            for (std::size_t k = 0; k < raw.size(); ++k) {
-                if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == 'n') {
-                    value += "\r\n";
-                    ++k;
-                } else if (raw[k] == '\\' && k + 1 < raw.size() && raw[k + 1] == '\\') {
-                    value += '\\';
-                    ++k;
-                } else {
-                    value += raw[k];
-                }
-                if (value.size() > MaxTextLength)
-                    throw lineFault(StringTooLongBase, line);
+            for (std::size_t k = 0; k < raw.size();) {
+                // Up to the next backslash in one piece.
+                const std::size_t escape = std::min(raw.find('\\', k), raw.size());
+                value.append(raw, k, escape - k);
+                k = escape;
+                if (k == raw.size())
+                    break;
+                const char next = k + 1 < raw.size() ? raw[k + 1] : '\0';
+                value += next == 'n' ? std::string_view("\r\n") : std::string_view("\\");
+                k += next == 'n' || next == '\\' ? 2 : 1;
             }
+            // The value only grows, so its final length tells whether it ever went over.
+            if (value.size() > MaxTextLength)
+                throw lineFault(StringTooLongBase, line);
 
             Entry& entry = texts_[number];
             bool clash = slot == Neutral ? (entry[English] || entry[German] || entry[Neutral])

@@ -86,6 +86,11 @@ TEST_F(KitelibTest, LoadResultsFollowTheFileContent)
         {"missing string beyond line 500", comments(500) + "9 DE\n", -4},
         {"too long beyond line 500", comments(600) + "9 DE " + limit + "y\n", -4},
         {"UTF-8 character Windows-1252 lacks", "1 EN snow \xE2\x98\x83\n", -4},
+        {"such a character in a file that is not UTF-8 after all", "1 EN \xE2\x98\x83 \xFF\n", 1},
+        {"damaged UTF-8 after a byte-order mark",
+         "\xEF\xBB\xBF"
+         "1 EN a \xFF\n",
+         -4},
         {"more than 4 MiB", comments((4 << 20) / 9 + 1), -3},
         {"NUL bytes and binary junk", std::string("1 EN a\0b\n\xFF\xFE\x01", 12), -502},
     };

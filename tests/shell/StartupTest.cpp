@@ -5,6 +5,7 @@
 #include "outside/OutsideLibraryError.h"
 #include "shell/ParametersFile.h"
 #include "support/Registry.h"
+#include "ui/ClickLabel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <new>
+
+#include <sys/stat.h>
 
 using Startup = ShellTest;
 
@@ -70,6 +73,23 @@ TEST_F(Startup, ReadsTheParametersFileOfAnEarlierRun)
     EXPECT_EQ(readAll(parametersPath()), formatParametersFile(keyfile, 1));
     EXPECT_TRUE(desk.shown.empty());
     EXPECT_TRUE(desk.modalShown.empty());
+}
+
+// A language the settings store already holds is not written again, so no start waits
+// for a flush to disk (a store without it is written: see above).
+TEST_F(Startup, TheSameLanguageIsNotWrittenAgain)
+{
+    const QString keyPath = textIn(0, 273) + "\\" + textIn(0, 310) + "\\" + textIn(0, 95);
+    RegistrySetString(HKEY_CURRENT_USER, keyPath, "Language", "EN", 0);
+    const QByteArray store = QFile::encodeName(RegistryKeyFilePath(HKEY_CURRENT_USER, keyPath));
+    struct stat before {};
+    ASSERT_EQ(::stat(store.constData(), &before), 0);
+    ASSERT_TRUE(startUp());
+    struct stat after {};
+    ASSERT_EQ(::stat(store.constData(), &after), 0);
+    // A whole-file write would have put a new file in the old one's place.
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, keyPath, "Language"), QString("EN"));
 }
 
 TEST_F(Startup, AnExistingKeyfileIsFetchedAtOnceAsThePrompting)
@@ -131,7 +151,16 @@ TEST_F(Startup, FirstRunOffersToTakeOverTheLegacyKeyfile)
         window->LegacyKeyfilePath = legacy;
         desk.shown.clear();
         desk.answers = {c.answer};
+        // The window shows behind the question, its clipboard label already filled.
+        desk.clipboard = "abc";
+        QString clipboardLabel;
+        desk.whileShown = [&](const ShownMessage&) {
+            if (clipboardLabel.isEmpty())
+                clipboardLabel = window->lblClipboard->text();
+        };
         ASSERT_TRUE(startUp());
+        desk.whileShown = nullptr;
+        EXPECT_EQ(clipboardLabel, InsertCount(textIn(-1, 27), 3));
 
         ASSERT_GE(desk.shown.size(), 1u);
         const ShownMessage& q = desk.shown[0];

@@ -3,8 +3,6 @@
 #include "crypt/CryptData.h"
 #include "keys/KeyRules.h"
 #include "keys/KeyfileText.h"
-#include "outside/OutsideLibraryError.h"
-#include "outside/Vmr.h"
 #include "support/Wipe.h"
 #include "text/ProgramText.h"
 
@@ -15,15 +13,8 @@
 
 bool ForgetMasterKeyWork(QByteArray& workBuffer)
 {
-    wipe(workBuffer);
-    int32_t obtained = 1;
-    try {
-        Vmr::dalb();
-        obtained = Vmr::alb();
-    } catch (const OutsideLibraryError&) {
-        // CryptData could not reach the library either and has said so in its result.
-    }
-    return obtained != 0;
+    // The keyfile's commands forget exactly what a message command forgets.
+    return ForgetCipherWork(workBuffer);
 }
 
 int32_t EncryptKeyList(QByteArray& workBuffer, const std::vector<ListEntry>& entries,

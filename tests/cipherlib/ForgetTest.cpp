@@ -69,7 +69,10 @@ TEST(Forget, CompressorAndExpanderTablesAreClearAfterEachUse)
                && AllZero(vmr::gAreas.dictionaryUsed, sizeof(uint16_t) * vmr::kMaxCodes)
                && AllZero(vmr::gAreas.prefixTable, sizeof(int32_t) * vmr::kLzwSlots)
                && AllZero(vmr::gAreas.appendTable, vmr::kLzwSlots)
-               && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes);
+               && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes)
+               && AllZero(vmr::gAreas.pairsSeen, vmr::kPairBitmapBytes)
+               && AllZero(vmr::gAreas.stringStarts, sizeof(uint16_t) * vmr::kMaxCodes)
+               && AllZero(vmr::gAreas.stringLengths, sizeof(uint16_t) * vmr::kMaxCodes);
     };
     EXPECT_TRUE(tablesClear()) << "after encryption";
     ASSERT_EQ(Decrypt(key, e.bytes).result, int32_t(plain.size()));

@@ -265,6 +265,14 @@ HashLanesWide(const uint8_t* const runs[], const size_t lengths[], int count, ui
     HashLanes(runs, lengths, count, digests);
 }
 
+// And once more where 256-bit vectors can rotate and combine three operands in one
+// instruction, which shortens every step's chain of dependent operations.
+__attribute__((target("avx512f,avx512vl"))) void
+HashLanesRotating(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
+{
+    HashLanes(runs, lengths, count, digests);
+}
+
 void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int count,
                      uint8_t* digests)
 {
@@ -275,8 +283,11 @@ void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int co
 
 void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    (wide ? HashLanesWide : HashLanesNarrow)(runs, lengths, count, digests);
+    using Hasher = void (*)(const uint8_t* const[], const size_t[], int, uint8_t*);
+    static const Hasher hasher = __builtin_cpu_supports("avx512vl") ? HashLanesRotating
+                                 : __builtin_cpu_supports("avx2")   ? HashLanesWide
+                                                                    : HashLanesNarrow;
+    hasher(runs, lengths, count, digests);
 }
 
 } // namespace vmr

@@ -44,6 +44,27 @@ uint32_t LineBreaksIn16(const uint8_t* p)
     return uint32_t(_mm_movemask_epi8(breaks));
 }
 
+// CR and LF bytes in p[0..n): sixteen compared at a time, each match counting one in
+// its lane, and the lanes summed before any of them could overflow.
+int64_t CountLineBreaks(const uint8_t* p, int32_t n)
+{
+    int64_t breaks = 0;
+    int32_t i = 0;
+    while (i + 16 <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        breaks += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    for (; i < n; ++i)
+        breaks += (p[i] == '\r' || p[i] == '\n');
+    return breaks;
+}
+
 } // namespace
 
 void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64])
@@ -124,12 +145,8 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         return -1;
 
     // Count first, so text that cannot fit leaves the caller's buffer as it was.
-    int64_t breaks = 0;
+    const int64_t breaks = CountLineBreaks(in, inLen);
     int32_t i = 0;
-    for (; i + 16 <= inLen; i += 16)
-        breaks += __builtin_popcount(LineBreaksIn16(in + i));
-    for (; i < inLen; ++i)
-        breaks += (in[i] == '\r' || in[i] == '\n');
     const int64_t characters = inLen - breaks;
     if (characters == 0)
         return -1; // no trailer to read
@@ -148,6 +165,21 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
             for (int j = 0; j < 16; ++j)
                 in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
             kept += 16;
+            i += 16;
+            continue;
+        }
+        if (i + 16 <= inLen) {
+            // A stretch with a line break: every byte is stored, but only a kept one
+            // moves the front on, and a break stores back what was there, so the
+            // caller's bytes past the front stay as they were.
+            uint8_t stretch[16];
+            std::memcpy(stretch, in + i, 16);
+            for (int j = 0; j < 16; ++j) {
+                const uint8_t c = stretch[j];
+                const bool keep = c != '\r' && c != '\n';
+                in[kept] = keep ? uint8_t(ArmourReverseIndex[c]) : in[kept];
+                kept += keep;
+            }
             i += 16;
             continue;
         }

@@ -44,6 +44,40 @@ uint32_t LineBreaksIn16(const uint8_t* p)
     return uint32_t(_mm_movemask_epi8(breaks));
 }
 
+// The first CR or LF in p[from..n), or n.
+int32_t NextLineBreak(const uint8_t* p, int32_t from, int32_t n)
+{
+    int32_t i = from;
+    for (; i + 16 <= n; i += 16) {
+        const uint32_t breaks = LineBreaksIn16(p + i);
+        if (breaks != 0)
+            return i + __builtin_ctz(breaks);
+    }
+    while (i < n && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    return i;
+}
+
+// to[j] = the alphabet position of from[j] for j < n, where to <= from: the squeezed
+// text overlaps the run, so eight characters are read before their positions are written.
+void PositionsOf(const uint8_t* from, int32_t n, uint8_t* to)
+{
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        // Gathered in a register: eight byte stores read back as one word would stall.
+        uint64_t characters;
+        std::memcpy(&characters, from + j, 8);
+        const auto at = [characters](int k) {
+            return uint64_t(uint8_t(ArmourReverseIndex[(characters >> k) & 0xFF])) << k;
+        };
+        const uint64_t positions = at(0) | at(8) | at(16) | at(24) | at(32) | at(40) | at(48)
+                                   | at(56);
+        std::memcpy(to + j, &positions, 8);
+    }
+    for (; j < n; ++j)
+        to[j] = uint8_t(ArmourReverseIndex[from[j]]);
+}
+
 // CR and LF bytes in p[0..n): sixteen compared at a time, each match counting one in
 // its lane, and the lanes summed before any of them could overflow.
 int64_t CountLineBreaks(const uint8_t* p, int32_t n)
@@ -154,39 +188,16 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (total > outLen)
         return -1;
 
-    // A character outside the alphabet becomes 255 and simply yields wrong bytes.
+    // Line by line: each run of characters up to the next line break goes to the front as
+    // alphabet positions, and the breaks after it are skipped. A character outside the
+    // alphabet becomes 255 and simply yields wrong bytes.
     int64_t kept = 0;
     for (i = 0; i < inLen;) {
-        // Sixteen characters without a line break go through in one stretch; they are
-        // read before any is written back, as the squeezed text may overlap them.
-        if (i + 16 <= inLen && LineBreaksIn16(in + i) == 0) {
-            uint8_t stretch[16];
-            std::memcpy(stretch, in + i, 16);
-            for (int j = 0; j < 16; ++j)
-                in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
-            kept += 16;
-            i += 16;
-            continue;
-        }
-        if (i + 16 <= inLen) {
-            // A stretch with a line break: every byte is stored, but only a kept one
-            // moves the front on, and a break stores back what was there, so the
-            // caller's bytes past the front stay as they were.
-            uint8_t stretch[16];
-            std::memcpy(stretch, in + i, 16);
-            for (int j = 0; j < 16; ++j) {
-                const uint8_t c = stretch[j];
-                const bool keep = c != '\r' && c != '\n';
-                in[kept] = keep ? uint8_t(ArmourReverseIndex[c]) : in[kept];
-                kept += keep;
-            }
-            i += 16;
-            continue;
-        }
-        const uint8_t c = in[i++];
-        if (c == '\r' || c == '\n')
-            continue;
-        in[kept++] = uint8_t(ArmourReverseIndex[c]);
+        const int32_t end = NextLineBreak(in, i, inLen);
+        PositionsOf(in + i, end - i, in + kept);
+        kept += end - i;
+        for (i = end; i < inLen && (in[i] == '\r' || in[i] == '\n');)
+            ++i;
     }
     const int64_t whole = kept / 4 * 4;
     for (int64_t g = 0; g < whole; g += 4)

@@ -222,12 +222,21 @@ namespace {
         for (int block = 0; block < whole; ++block)
             for (int i = 0; i < 16; ++i)
                 words[block][i][lane] = LoadLittleEndian(runs[lane] + 64 * block + 4 * i);
-        uint8_t tail[128] = {};
-        PadTail(runs[lane], lengths[lane], tail);
-        for (int block = whole; block < blocks[lane]; ++block)
-            for (int i = 0; i < 16; ++i)
-                words[block][i][lane] = LoadLittleEndian(tail + 64 * (block - whole) + 4 * i);
-        explicit_bzero(tail, sizeof tail);
+        // The rest of the run, the 0x80 marker and the bit count, word by word, straight
+        // into the lanes (the words were zeroed above).
+        const uint8_t* tail = runs[lane] + 64 * whole;
+        const size_t rest = lengths[lane] % 64;
+        uint32_t* word = &words[whole][0][lane];
+        size_t at = 0;
+        for (; at + 4 <= rest; at += 4, word += kLanes)
+            *word = LoadLittleEndian(tail + at);
+        uint32_t last = 0x80u << (8 * (rest - at));
+        for (size_t k = at; k < rest; ++k)
+            last |= uint32_t(tail[k]) << (8 * (k - at));
+        *word = last;
+        const uint64_t bitCount = uint64_t(lengths[lane]) * 8;
+        words[blocks[lane] - 1][14][lane] = uint32_t(bitCount);
+        words[blocks[lane] - 1][15][lane] = uint32_t(bitCount >> 32);
     }
 
     LaneWords a0 = {}, b0 = {}, c0 = {}, d0 = {};

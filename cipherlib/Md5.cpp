@@ -226,14 +226,14 @@ namespace {
         // into the lanes (the words were zeroed above).
         const uint8_t* tail = runs[lane] + 64 * whole;
         const size_t rest = lengths[lane] % 64;
-        uint32_t* word = &words[whole][0][lane];
+        int word = 16 * whole;
         size_t at = 0;
-        for (; at + 4 <= rest; at += 4, word += kLanes)
-            *word = LoadLittleEndian(tail + at);
+        for (; at + 4 <= rest; at += 4, ++word)
+            words[word / 16][word % 16][lane] = LoadLittleEndian(tail + at);
         uint32_t last = 0x80u << (8 * (rest - at));
         for (size_t k = at; k < rest; ++k)
             last |= uint32_t(tail[k]) << (8 * (k - at));
-        *word = last;
+        words[word / 16][word % 16][lane] = last;
         const uint64_t bitCount = uint64_t(lengths[lane]) * 8;
         words[blocks[lane] - 1][14][lane] = uint32_t(bitCount);
         words[blocks[lane] - 1][15][lane] = uint32_t(bitCount >> 32);

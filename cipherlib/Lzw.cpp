@@ -85,11 +85,12 @@ bool CertainToFail(const uint8_t* s, int n, int width)
         const int end = std::min(pairs, start + kWindow);
         int firstHere = 0;
         for (int i = start; i < end; ++i) {
-            const uint32_t pair = uint32_t(s[i]) << 8 | s[i + 1];
-            const uint64_t bit = uint64_t(1) << (pair & 63);
+            uint16_t pair; // the two bytes as one number, whichever byte is higher
+            std::memcpy(&pair, s + i, 2);
             uint64_t& word = seen[pair >> 6];
-            firstHere += (word & bit) == 0;
-            word |= bit;
+            const uint64_t before = word;
+            word = before | uint64_t(1) << (pair & 63);
+            firstHere += word != before;
         }
         firstPairs += firstHere;
         certain = firstPairs * width / 8 + 3 > n;

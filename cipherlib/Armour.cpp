@@ -12,6 +12,7 @@ namespace vmr {
 
 uint8_t ArmourAlphabet[64] = {};
 int8_t ArmourReverseIndex[256] = {};
+uint16_t ArmourPairs[4096] = {};
 
 namespace {
 
@@ -25,6 +26,24 @@ void EncodeGroup(const uint8_t* b, uint8_t* out)
                                 | uint32_t(alphabet[(group >> 12) & 63]) << 8
                                 | uint32_t(alphabet[(group >> 6) & 63]) << 16
                                 | uint32_t(alphabet[group & 63]) << 24;
+    std::memcpy(out, &characters, 4);
+}
+
+// Long inputs look up two characters at a time; building their table costs about as
+// much as armouring this many bytes with single characters.
+constexpr int64_t kPairsWorthBuilding = 16384;
+
+void BuildArmourPairs()
+{
+    for (uint32_t bits = 0; bits < 4096; ++bits)
+        ArmourPairs[bits] = uint16_t(ArmourAlphabet[bits >> 6] | ArmourAlphabet[bits & 63] << 8);
+}
+
+void EncodeGroupByPairs(const uint8_t* b, uint8_t* out)
+{
+    const uint32_t group = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    const uint32_t characters = uint32_t(ArmourPairs[group >> 12])
+                                | uint32_t(ArmourPairs[group & 0xFFF]) << 16;
     std::memcpy(out, &characters, 4);
 }
 
@@ -148,6 +167,10 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (length == 0)
         return 0;
 
+    const bool byPairs = length >= kPairsWorthBuilding;
+    if (byPairs)
+        BuildArmourPairs();
+
     int64_t remaining = length, position = 0, written = 0;
     while (remaining > 0) {
         int64_t take = (LibRand() % 4 + 11) * 3;
@@ -161,8 +184,9 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         const int64_t characters = take * 4 / 3;
         if (characters + written + 2 > room)
             return -1;
+        const auto encode = byPairs ? EncodeGroupByPairs : EncodeGroup;
         for (int64_t i = 0; i < take; i += 3)
-            EncodeGroup(in + position + i, out + written + i / 3 * 4);
+            encode(in + position + i, out + written + i / 3 * 4);
         written += characters;
         out[written++] = '\r';
         out[written++] = '\n';

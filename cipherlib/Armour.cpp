@@ -184,9 +184,14 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         const int64_t characters = take * 4 / 3;
         if (characters + written + 2 > room)
             return -1;
-        const auto encode = byPairs ? EncodeGroupByPairs : EncodeGroup;
-        for (int64_t i = 0; i < take; i += 3)
-            encode(in + position + i, out + written + i / 3 * 4);
+        uint8_t* line = out + written;
+        if (byPairs) {
+            for (int64_t i = 0; i < take; i += 3, line += 4)
+                EncodeGroupByPairs(in + position + i, line);
+        } else {
+            for (int64_t i = 0; i < take; i += 3, line += 4)
+                EncodeGroup(in + position + i, line);
+        }
         written += characters;
         out[written++] = '\r';
         out[written++] = '\n';

@@ -244,13 +244,15 @@ namespace {
     b0 += 0xefcdab89u;
     c0 += 0x98badcfeu;
     d0 += 0x10325476u;
+    // A run whose blocks are all hashed keeps its state: the lanes still active are
+    // found by one vector comparison per block, not lane by lane through memory.
+    LaneWords blockCounts = {};
+    for (int lane = 0; lane < count; ++lane)
+        blockCounts[lane] = uint32_t(blocks[lane]);
     for (int block = 0; block < mostBlocks; ++block) {
         LaneWords a = a0, b = b0, c = c0, d = d0;
         HashSteps(a, b, c, d, words[block]);
-        // A run whose blocks are all hashed keeps its state.
-        LaneWords active = {};
-        for (int lane = 0; lane < count; ++lane)
-            active[lane] = block < blocks[lane] ? ~0u : 0u;
+        const auto active = LaneWords((LaneWords{} + uint32_t(block)) < blockCounts);
         a0 += a & active;
         b0 += b & active;
         c0 += c & active;

@@ -145,14 +145,15 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width, DigestAlong& al
     return result;
 }
 
-DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation)
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation,
+                                     DigestAlong& along)
 {
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* mask = gAreas.MaskArea;
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    ApplyMask(mask, length, BuildUndoMask);
+    ApplyMask(mask, length, BuildUndoMask, &along);
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -310,6 +311,9 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     }
     ByteGenA& a = gKey.genA;
     ByteGenB& b = gKey.genB;
+    // The output is digested block by block alongside the next block's mask draws.
+    Md5 md5;
+    DigestAlong along{&md5, out, 0};
 
     int badBlocks = 0;
     int extent = 0;
@@ -357,7 +361,8 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         position += length;
         extent = std::max(extent, length);
 
-        const DecryptedPayload plain = DecryptBlockPayload(length, flag, width, rotation);
+        along.left = size_t(out + output.count - along.data); // the blocks written so far
+        const DecryptedPayload plain = DecryptBlockPayload(length, flag, width, rotation, along);
         extent = std::max(extent, plain.length);
         if (plain.good) {
             if (!output.Put(gAreas.PayloadArea, plain.length)) {
@@ -392,13 +397,16 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (extent > 0)
         ClearAreas(extent);
     WipeKeyCopy();
-    if (result < 0)
-        return result;
-    if (badBlocks > 0)
-        return -(20 + badBlocks);
+    if (result < 0 || badBlocks > 0) {
+        explicit_bzero(&md5, sizeof md5);
+        return result < 0 ? result : -(20 + badBlocks);
+    }
 
+    // The output not yet digested alongside a mask: the last block's, at least.
+    md5.Update(along.data, size_t(out + output.count - along.data));
     uint8_t digest[kDigestLength];
-    Md5Digest(out, size_t(output.count), digest);
+    md5.Final(digest);
+    explicit_bzero(&md5, sizeof md5);
     return std::memcmp(digest, gStoredDigest, kDigestLength) == 0 ? output.count : -9;
 }
 

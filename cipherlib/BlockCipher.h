@@ -39,7 +39,8 @@ struct DecryptedPayload {
 };
 
 // Undoes EncryptBlockPayload on PayloadArea[0..L); rotation is the raw B*256+A draw.
-DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation);
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation,
+                                     DigestAlong& along);
 
 // Where one block landed in the ciphertext; its payload follows the filler.
 struct BlockLayout {

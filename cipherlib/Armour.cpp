@@ -209,7 +209,6 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
 
     // Count first, so text that cannot fit leaves the caller's buffer as it was.
     const int64_t breaks = CountLineBreaks(in, inLen);
-    int32_t i = 0;
     const int64_t characters = inLen - breaks;
     if (characters == 0)
         return -1; // no trailer to read
@@ -221,7 +220,7 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     // alphabet positions, and the breaks after it are skipped. A character outside the
     // alphabet becomes 255 and simply yields wrong bytes.
     int64_t kept = 0;
-    for (i = 0; i < inLen;) {
+    for (int32_t i = 0; i < inLen;) {
         const int32_t end = NextLineBreak(in, i, inLen);
         PositionsOf(in + i, end - i, in + kept);
         kept += end - i;

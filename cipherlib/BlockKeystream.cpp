@@ -33,24 +33,22 @@ struct FastModulo {
 };
 constexpr FastModulo kModulo;
 
-// Draws are taken in short rounds, each put to use at once: the next round's chain of
-// generator steps then runs while the processor still works on this one.
+// The shuffle takes its draws in short rounds, each put to use at once: the next
+// round's chain of generator steps then runs while the processor still swaps.
 constexpr int kRound = 24;
 
 // The swap partners of a shuffle over n bytes, for idx = n-1 down to 1: A then B
 // as one 16-bit number, reduced mod idx + 1. The two generators are independent,
-// so each gives its draws in runs.
+// so each gives its draws in runs. Undoing a shuffle needs all of them before the
+// first swap, so here one long run serves best.
 void DrawSwapPartners(int n, uint32_t* partners)
 {
     uint8_t* high = gStream.drawsA;
     uint8_t* low = gStream.drawsB;
-    for (int t = 0; t < n - 1;) {
-        const int m = std::min(kRound, n - 1 - t);
-        DrawRuns(gKey.genA, high, gKey.genB, low, m);
-        for (int k = 0; k < m; ++k, ++t) {
-            const int idx = n - 1 - t;
-            partners[t] = kModulo(uint32_t(high[k]) * 256 + low[k], uint32_t(idx + 1));
-        }
+    DrawRuns(gKey.genA, high, gKey.genB, low, n - 1);
+    for (int t = 0; t < n - 1; ++t) {
+        const int idx = n - 1 - t;
+        partners[t] = kModulo(uint32_t(high[t]) * 256 + low[t], uint32_t(idx + 1));
     }
 }
 

@@ -12,6 +12,7 @@ namespace vmr {
 
 uint8_t ArmourAlphabet[64] = {};
 int8_t ArmourReverseIndex[256] = {};
+uint16_t ArmourPairs[4096] = {};
 
 namespace {
 
@@ -25,6 +26,24 @@ void EncodeGroup(const uint8_t* b, uint8_t* out)
                                 | uint32_t(alphabet[(group >> 12) & 63]) << 8
                                 | uint32_t(alphabet[(group >> 6) & 63]) << 16
                                 | uint32_t(alphabet[group & 63]) << 24;
+    std::memcpy(out, &characters, 4);
+}
+
+// Long inputs look up two characters at a time; building their table costs about as
+// much as armouring this many bytes with single characters.
+constexpr int64_t kPairsWorthBuilding = 16384;
+
+void BuildArmourPairs()
+{
+    for (uint32_t bits = 0; bits < 4096; ++bits)
+        ArmourPairs[bits] = uint16_t(ArmourAlphabet[bits >> 6] | ArmourAlphabet[bits & 63] << 8);
+}
+
+void EncodeGroupByPairs(const uint8_t* b, uint8_t* out)
+{
+    const uint32_t group = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    const uint32_t characters = uint32_t(ArmourPairs[group >> 12])
+                                | uint32_t(ArmourPairs[group & 0xFFF]) << 16;
     std::memcpy(out, &characters, 4);
 }
 
@@ -42,6 +61,61 @@ uint32_t LineBreaksIn16(const uint8_t* p)
     const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
     return uint32_t(_mm_movemask_epi8(breaks));
+}
+
+// The first CR or LF in p[from..n), or n.
+int32_t NextLineBreak(const uint8_t* p, int32_t from, int32_t n)
+{
+    int32_t i = from;
+    for (; i + 16 <= n; i += 16) {
+        const uint32_t breaks = LineBreaksIn16(p + i);
+        if (breaks != 0)
+            return i + __builtin_ctz(breaks);
+    }
+    while (i < n && p[i] != '\r' && p[i] != '\n')
+        ++i;
+    return i;
+}
+
+// to[j] = the alphabet position of from[j] for j < n, where to <= from: the squeezed
+// text overlaps the run, so eight characters are read before their positions are written.
+void PositionsOf(const uint8_t* from, int32_t n, uint8_t* to)
+{
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        // Gathered in a register: eight byte stores read back as one word would stall.
+        uint64_t characters;
+        std::memcpy(&characters, from + j, 8);
+        const auto at = [characters](int k) {
+            return uint64_t(uint8_t(ArmourReverseIndex[(characters >> k) & 0xFF])) << k;
+        };
+        const uint64_t positions = at(0) | at(8) | at(16) | at(24) | at(32) | at(40) | at(48)
+                                   | at(56);
+        std::memcpy(to + j, &positions, 8);
+    }
+    for (; j < n; ++j)
+        to[j] = uint8_t(ArmourReverseIndex[from[j]]);
+}
+
+// CR and LF bytes in p[0..n): sixteen compared at a time, each match counting one in
+// its lane, and the lanes summed before any of them could overflow.
+int64_t CountLineBreaks(const uint8_t* p, int32_t n)
+{
+    int64_t breaks = 0;
+    int32_t i = 0;
+    while (i + 16 <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        breaks += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    for (; i < n; ++i)
+        breaks += (p[i] == '\r' || p[i] == '\n');
+    return breaks;
 }
 
 } // namespace
@@ -93,6 +167,10 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (length == 0)
         return 0;
 
+    const bool byPairs = length >= kPairsWorthBuilding;
+    if (byPairs)
+        BuildArmourPairs();
+
     int64_t remaining = length, position = 0, written = 0;
     while (remaining > 0) {
         int64_t take = (LibRand() % 4 + 11) * 3;
@@ -106,8 +184,14 @@ int32_t ArmourBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         const int64_t characters = take * 4 / 3;
         if (characters + written + 2 > room)
             return -1;
-        for (int64_t i = 0; i < take; i += 3)
-            EncodeGroup(in + position + i, out + written + i / 3 * 4);
+        uint8_t* line = out + written;
+        if (byPairs) {
+            for (int64_t i = 0; i < take; i += 3, line += 4)
+                EncodeGroupByPairs(in + position + i, line);
+        } else {
+            for (int64_t i = 0; i < take; i += 3, line += 4)
+                EncodeGroup(in + position + i, line);
+        }
         written += characters;
         out[written++] = '\r';
         out[written++] = '\n';
@@ -124,12 +208,7 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         return -1;
 
     // Count first, so text that cannot fit leaves the caller's buffer as it was.
-    int64_t breaks = 0;
-    int32_t i = 0;
-    for (; i + 16 <= inLen; i += 16)
-        breaks += __builtin_popcount(LineBreaksIn16(in + i));
-    for (; i < inLen; ++i)
-        breaks += (in[i] == '\r' || in[i] == '\n');
+    const int64_t breaks = CountLineBreaks(in, inLen);
     const int64_t characters = inLen - breaks;
     if (characters == 0)
         return -1; // no trailer to read
@@ -137,24 +216,16 @@ int32_t UnarmourText(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (total > outLen)
         return -1;
 
-    // A character outside the alphabet becomes 255 and simply yields wrong bytes.
+    // Line by line: each run of characters up to the next line break goes to the front as
+    // alphabet positions, and the breaks after it are skipped. A character outside the
+    // alphabet becomes 255 and simply yields wrong bytes.
     int64_t kept = 0;
-    for (i = 0; i < inLen;) {
-        // Sixteen characters without a line break go through in one stretch; they are
-        // read before any is written back, as the squeezed text may overlap them.
-        if (i + 16 <= inLen && LineBreaksIn16(in + i) == 0) {
-            uint8_t stretch[16];
-            std::memcpy(stretch, in + i, 16);
-            for (int j = 0; j < 16; ++j)
-                in[kept + j] = uint8_t(ArmourReverseIndex[stretch[j]]);
-            kept += 16;
-            i += 16;
-            continue;
-        }
-        const uint8_t c = in[i++];
-        if (c == '\r' || c == '\n')
-            continue;
-        in[kept++] = uint8_t(ArmourReverseIndex[c]);
+    for (int32_t i = 0; i < inLen;) {
+        const int32_t end = NextLineBreak(in, i, inLen);
+        PositionsOf(in + i, end - i, in + kept);
+        kept += end - i;
+        for (i = end; i < inLen && (in[i] == '\r' || in[i] == '\n');)
+            ++i;
     }
     const int64_t whole = kept / 4 * 4;
     for (int64_t g = 0; g < whole; g += 4)

@@ -7,6 +7,7 @@ namespace vmr {
 
 extern uint8_t ArmourAlphabet[64];     // all zero until first built
 extern int8_t ArmourReverseIndex[256]; // position of each byte in the alphabet, -1 when absent
+extern uint16_t ArmourPairs[4096];     // the two characters of every twelve bits, for long inputs
 
 // Base order permuted by the key digest; takes no generator draws.
 void BuildArmourAlphabet(const uint8_t digest[16], uint8_t alphabet[64]);

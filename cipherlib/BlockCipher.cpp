@@ -37,6 +37,13 @@ struct Output {
         }
         return fits == n;
     }
+    // Leaves room for n bytes that are written later; returns how many fit.
+    int32_t Skip(int32_t n)
+    {
+        const int32_t fits = std::max(0, std::min(n, room - count));
+        count += fits;
+        return fits;
+    }
 };
 
 // Plaintext must not linger in the work areas once a call is over.
@@ -82,20 +89,29 @@ void AddInto(uint8_t* a, const uint8_t* b, int n)
 // The additive mask: per byte a draw of B (the sign) then of A (the amount). The
 // generators are independent, so each gives its draws in runs.
 using MaskStep = void (*)(uint8_t* bytes, const uint8_t* signs, const uint8_t* amounts, int n);
-void ApplyMask(uint8_t* bytes, int length, MaskStep step)
+void ApplyMask(uint8_t* bytes, int length, MaskStep step, DigestAlong* along = nullptr)
 {
     uint8_t* signs = gStream.drawsB;
     uint8_t* amounts = gStream.drawsA;
-    for (int at = 0; at < length; at += kMaxKeystream) {
-        const int n = std::min(kMaxKeystream, length - at);
+    // Per round of draws a few blocks of the digest, which take longer than the draws.
+    constexpr int kRound = 64;
+    constexpr size_t kDigestPerRound = 192;
+    for (int at = 0; at < length; at += kRound) {
+        const int n = std::min(kRound, length - at);
         DrawRuns(gKey.genA, amounts, gKey.genB, signs, n);
+        if (along != nullptr && along->left > 0) {
+            const size_t take = std::min(kDigestPerRound, along->left);
+            along->md5->Update(along->data, take);
+            along->data += take;
+            along->left -= take;
+        }
         step(bytes + at, signs, amounts, n);
     }
 }
 
 } // namespace
 
-EncryptedPayload EncryptBlockPayload(int chunkLength, int width)
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width, DigestAlong& along)
 {
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* aux = gAreas.AuxArea;
@@ -111,7 +127,7 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width)
     }
     const int length = result.length;
 
-    ApplyMask(payload, length, AddMask);
+    ApplyMask(payload, length, AddMask, &along);
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -129,14 +145,15 @@ EncryptedPayload EncryptBlockPayload(int chunkLength, int width)
     return result;
 }
 
-DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation)
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation,
+                                     DigestAlong& along)
 {
     uint8_t* payload = gAreas.PayloadArea;
     uint8_t* mask = gAreas.MaskArea;
     int length = payloadLength;
 
     // The mask's draws come first but it is applied last.
-    ApplyMask(mask, length, BuildUndoMask);
+    ApplyMask(mask, length, BuildUndoMask, &along);
 
     uint8_t u = 0;
     for (int offset = 0;;) {
@@ -186,8 +203,12 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
     ByteGenA& a = gKey.genA;
     ByteGenB& b = gKey.genB;
 
-    uint8_t digest[kDigestLength];
-    Md5Digest(in, size_t(inLen), digest);
+    // The plaintext digest goes after the first block, but it is hashed block by block
+    // alongside the masks and written into its place once the last block is done (or
+    // the call fails): whatever fits of it is in the output either way.
+    Md5 md5;
+    DigestAlong along{&md5, in, 0};
+    int32_t digestAt = -1, digestFits = 0;
 
     int32_t result = 0;
     int extent = 0;
@@ -213,7 +234,8 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
         const uint8_t g = a.Draw(), h = b.Draw(), l = a.Draw(), m = b.Draw();
         const uint8_t o = a.Draw(), r = b.Draw(), t = a.Draw();
 
-        const EncryptedPayload payload = EncryptBlockPayload(chunk, width);
+        along.left += size_t(chunk);
+        const EncryptedPayload payload = EncryptBlockPayload(chunk, width, along);
         extent = std::max({extent, chunk, payload.length});
         const uint8_t lo = uint8_t((payload.length & 0xFF) ^ h);
         const uint8_t hi = uint8_t((payload.length >> 8) ^ (payload.flag << 7) ^ l);
@@ -235,11 +257,24 @@ int32_t EncryptBytes(const uint8_t* in, int32_t inLen, uint8_t* out, int32_t out
             result = -2;
             break;
         }
-        if (blockIndex == 0 && !output.Put(digest, kDigestLength)) {
-            result = -3;
-            break;
+        if (blockIndex == 0) {
+            digestAt = output.count;
+            digestFits = output.Skip(kDigestLength);
+            if (digestFits < kDigestLength) {
+                result = -3;
+                break;
+            }
         }
     }
+    if (digestAt >= 0) {
+        // The plaintext not yet digested: what the masks left, and any blocks not reached.
+        md5.Update(along.data, size_t(in + inLen - along.data));
+        uint8_t digest[kDigestLength];
+        md5.Final(digest);
+        std::memcpy(out + digestAt, digest, size_t(digestFits));
+        explicit_bzero(digest, sizeof digest);
+    }
+    explicit_bzero(&md5, sizeof md5);
     ClearAreas(extent);
     WipeKeyCopy();
     return result < 0 ? result : output.count;
@@ -276,6 +311,9 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     }
     ByteGenA& a = gKey.genA;
     ByteGenB& b = gKey.genB;
+    // The output is digested block by block alongside the next block's mask draws.
+    Md5 md5;
+    DigestAlong along{&md5, out, 0};
 
     int badBlocks = 0;
     int extent = 0;
@@ -323,7 +361,8 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
         position += length;
         extent = std::max(extent, length);
 
-        const DecryptedPayload plain = DecryptBlockPayload(length, flag, width, rotation);
+        along.left = size_t(out + output.count - along.data); // the blocks written so far
+        const DecryptedPayload plain = DecryptBlockPayload(length, flag, width, rotation, along);
         extent = std::max(extent, plain.length);
         if (plain.good) {
             if (!output.Put(gAreas.PayloadArea, plain.length)) {
@@ -358,13 +397,16 @@ int32_t DecryptBytes(uint8_t* in, int32_t inLen, uint8_t* out, int32_t outLen)
     if (extent > 0)
         ClearAreas(extent);
     WipeKeyCopy();
-    if (result < 0)
-        return result;
-    if (badBlocks > 0)
-        return -(20 + badBlocks);
+    if (result < 0 || badBlocks > 0) {
+        explicit_bzero(&md5, sizeof md5);
+        return result < 0 ? result : -(20 + badBlocks);
+    }
 
+    // The output not yet digested alongside a mask: the last block's, at least.
+    md5.Update(along.data, size_t(out + output.count - along.data));
     uint8_t digest[kDigestLength];
-    Md5Digest(out, size_t(output.count), digest);
+    md5.Final(digest);
+    explicit_bzero(&md5, sizeof md5);
     return std::memcmp(digest, gStoredDigest, kDigestLength) == 0 ? output.count : -9;
 }
 

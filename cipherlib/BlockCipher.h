@@ -2,7 +2,10 @@
 // The block cipher: plaintext in chunks of at most 10232 bytes, each behind a
 // random filler that hides its two length bytes, with the check value after
 // the first block.
+#include <cstddef>
 #include <cstdint>
+
+#include "Md5.h"
 
 namespace vmr {
 
@@ -18,9 +21,17 @@ struct EncryptedPayload {
     int flag;   // 1 when compressed
 };
 
+// Plaintext still to be digested, hashed a little at a time while a block's mask is
+// drawn: the digest's chain of steps and the generators' chain then run side by side.
+struct DigestAlong {
+    Md5* md5 = nullptr;
+    const uint8_t* data = nullptr;
+    size_t left = 0;
+};
+
 // Transforms the chunk PayloadArea[0..c), already rotated, in place: compression,
 // additive mask, keystream and shuffle per sub-block.
-EncryptedPayload EncryptBlockPayload(int chunkLength, int width);
+EncryptedPayload EncryptBlockPayload(int chunkLength, int width, DigestAlong& along);
 
 struct DecryptedPayload {
     bool good;  // false when expansion failed: a bad block
@@ -28,7 +39,8 @@ struct DecryptedPayload {
 };
 
 // Undoes EncryptBlockPayload on PayloadArea[0..L); rotation is the raw B*256+A draw.
-DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation);
+DecryptedPayload DecryptBlockPayload(int payloadLength, int flag, int width, uint32_t rotation,
+                                     DigestAlong& along);
 
 // Where one block landed in the ciphertext; its payload follows the filler.
 struct BlockLayout {

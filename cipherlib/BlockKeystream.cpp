@@ -33,9 +33,14 @@ struct FastModulo {
 };
 constexpr FastModulo kModulo;
 
+// The shuffle takes its draws in short rounds, each put to use at once: the next
+// round's chain of generator steps then runs while the processor still swaps.
+constexpr int kRound = 24;
+
 // The swap partners of a shuffle over n bytes, for idx = n-1 down to 1: A then B
 // as one 16-bit number, reduced mod idx + 1. The two generators are independent,
-// so each gives its n-1 draws in one run.
+// so each gives its draws in runs. Undoing a shuffle needs all of them before the
+// first swap, so here one long run serves best.
 void DrawSwapPartners(int n, uint32_t* partners)
 {
     uint8_t* high = gStream.drawsA;
@@ -131,10 +136,17 @@ void ShuffleBytes(uint8_t* p, int n)
 {
     if (n < 2)
         return;
-    uint32_t* partners = gStream.swaps;
-    DrawSwapPartners(n, partners);
-    for (int idx = n - 1; idx >= 1; --idx)
-        std::swap(p[idx], p[partners[n - 1 - idx]]);
+    // The swaps follow each round of draws at once.
+    uint8_t* high = gStream.drawsA;
+    uint8_t* low = gStream.drawsB;
+    for (int idx = n - 1; idx >= 1;) {
+        const int m = std::min(kRound, idx);
+        DrawRuns(gKey.genA, high, gKey.genB, low, m);
+        for (int t = 0; t < m; ++t, --idx) {
+            const uint32_t j = kModulo(uint32_t(high[t]) * 256 + low[t], uint32_t(idx + 1));
+            std::swap(p[idx], p[j]);
+        }
+    }
 }
 
 void UnshuffleBytes(uint8_t* p, int n)

@@ -62,7 +62,20 @@ struct ByteGenB {
     uint32_t state = 0;
     uint32_t position = 4; // 4 means "step before the next draw"
 
-    static uint32_t Step(uint32_t s) { return s * 2956221u + 4796144u; }
+    static constexpr uint32_t kMultiplier = 2956221u, kIncrement = 4796144u;
+    static uint32_t Step(uint32_t s) { return s * kMultiplier + kIncrement; }
+    // The state k steps on in one multiplication and one addition: the step applied k
+    // times is again such a step.
+    struct Leap {
+        uint32_t multiplier, increment;
+    };
+    static constexpr Leap LeapOf(int k)
+    {
+        Leap leap{1, 0};
+        for (int i = 0; i < k; ++i)
+            leap = {leap.multiplier * kMultiplier, leap.increment * kMultiplier + kIncrement};
+        return leap;
+    }
     uint8_t Draw()
     {
         if (position == 4) {
@@ -78,6 +91,20 @@ struct ByteGenB {
         for (; i < n && position != 4; ++i)
             out[i] = Draw();
         uint32_t s = state; // in a local, as in ByteGenA::DrawRun
+        // Four steps at a time, each straight from the state before them, so that the
+        // chain of steps waits for one multiplication per four.
+        constexpr Leap two = LeapOf(2), three = LeapOf(3), four = LeapOf(4);
+        for (; n - i >= 12; i += 12) {
+            const uint32_t steps[4] = {Step(s), s * two.multiplier + two.increment,
+                                       s * three.multiplier + three.increment,
+                                       s * four.multiplier + four.increment};
+            for (int k = 0; k < 4; ++k) {
+                out[i + 3 * k] = uint8_t(steps[k] >> 8);
+                out[i + 3 * k + 1] = uint8_t(steps[k] >> 16);
+                out[i + 3 * k + 2] = uint8_t(steps[k] >> 24);
+            }
+            s = steps[3];
+        }
         for (; n - i >= 3; i += 3) {
             s = Step(s);
             out[i] = uint8_t(s >> 8);

@@ -10,13 +10,14 @@
 
 namespace vmr {
 
-std::array<StateRegion, 5> LibraryStateRegions()
+std::array<StateRegion, 6> LibraryStateRegions()
 {
     return {{
         {"key context", &gKey, sizeof gKey},
         {"keystream state", &gStream, sizeof gStream},
         {"armour alphabet", ArmourAlphabet, sizeof ArmourAlphabet},
         {"alphabet reverse index", ArmourReverseIndex, sizeof ArmourReverseIndex},
+        {"armour character pairs", ArmourPairs, sizeof ArmourPairs},
         {"stored check value", gStoredDigest, sizeof gStoredDigest},
     }};
 }

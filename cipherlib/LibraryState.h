@@ -13,9 +13,9 @@ struct StateRegion {
     size_t size;
 };
 
-// The key context, keystream state, alphabet and its reverse index, and the stored
-// check value.
-std::array<StateRegion, 5> LibraryStateRegions();
+// The key context, keystream state, alphabet with its reverse index and character
+// pairs, and the stored check value.
+std::array<StateRegion, 6> LibraryStateRegions();
 
 // Zeroes every region and puts this thread's LibRand back at its starting value.
 void ForgetLibraryState();

@@ -222,12 +222,21 @@ namespace {
         for (int block = 0; block < whole; ++block)
             for (int i = 0; i < 16; ++i)
                 words[block][i][lane] = LoadLittleEndian(runs[lane] + 64 * block + 4 * i);
-        uint8_t tail[128] = {};
-        PadTail(runs[lane], lengths[lane], tail);
-        for (int block = whole; block < blocks[lane]; ++block)
-            for (int i = 0; i < 16; ++i)
-                words[block][i][lane] = LoadLittleEndian(tail + 64 * (block - whole) + 4 * i);
-        explicit_bzero(tail, sizeof tail);
+        // The rest of the run, the 0x80 marker and the bit count, word by word, straight
+        // into the lanes (the words were zeroed above).
+        const uint8_t* tail = runs[lane] + 64 * whole;
+        const size_t rest = lengths[lane] % 64;
+        int word = 16 * whole;
+        size_t at = 0;
+        for (; at + 4 <= rest; at += 4, ++word)
+            words[word / 16][word % 16][lane] = LoadLittleEndian(tail + at);
+        uint32_t last = 0x80u << (8 * (rest - at));
+        for (size_t k = at; k < rest; ++k)
+            last |= uint32_t(tail[k]) << (8 * (k - at));
+        words[word / 16][word % 16][lane] = last;
+        const uint64_t bitCount = uint64_t(lengths[lane]) * 8;
+        words[blocks[lane] - 1][14][lane] = uint32_t(bitCount);
+        words[blocks[lane] - 1][15][lane] = uint32_t(bitCount >> 32);
     }
 
     LaneWords a0 = {}, b0 = {}, c0 = {}, d0 = {};
@@ -235,13 +244,15 @@ namespace {
     b0 += 0xefcdab89u;
     c0 += 0x98badcfeu;
     d0 += 0x10325476u;
+    // A run whose blocks are all hashed keeps its state: the lanes still active are
+    // found by one vector comparison per block, not lane by lane through memory.
+    LaneWords blockCounts = {};
+    for (int lane = 0; lane < count; ++lane)
+        blockCounts[lane] = uint32_t(blocks[lane]);
     for (int block = 0; block < mostBlocks; ++block) {
         LaneWords a = a0, b = b0, c = c0, d = d0;
         HashSteps(a, b, c, d, words[block]);
-        // A run whose blocks are all hashed keeps its state.
-        LaneWords active = {};
-        for (int lane = 0; lane < count; ++lane)
-            active[lane] = block < blocks[lane] ? ~0u : 0u;
+        const auto active = LaneWords((LaneWords{} + uint32_t(block)) < blockCounts);
         a0 += a & active;
         b0 += b & active;
         c0 += c & active;
@@ -265,6 +276,14 @@ HashLanesWide(const uint8_t* const runs[], const size_t lengths[], int count, ui
     HashLanes(runs, lengths, count, digests);
 }
 
+// And once more where 256-bit vectors can rotate and combine three operands in one
+// instruction, which shortens every step's chain of dependent operations.
+__attribute__((target("avx512f,avx512vl"))) void
+HashLanesRotating(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
+{
+    HashLanes(runs, lengths, count, digests);
+}
+
 void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int count,
                      uint8_t* digests)
 {
@@ -275,8 +294,11 @@ void HashLanesNarrow(const uint8_t* const runs[], const size_t lengths[], int co
 
 void Md5Digests(const uint8_t* const runs[], const size_t lengths[], int count, uint8_t* digests)
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    (wide ? HashLanesWide : HashLanesNarrow)(runs, lengths, count, digests);
+    using Hasher = void (*)(const uint8_t* const[], const size_t[], int, uint8_t*);
+    static const Hasher hasher = __builtin_cpu_supports("avx512vl") ? HashLanesRotating
+                                 : __builtin_cpu_supports("avx2")   ? HashLanesWide
+                                                                    : HashLanesNarrow;
+    hasher(runs, lengths, count, digests);
 }
 
 } // namespace vmr

@@ -17,19 +17,23 @@ ReleaseObserver releaseObserver = nullptr;
 
 // Every area in one page-aligned mapping, each slice aligned for its type.
 struct Layout {
-    size_t offsets[8] = {};
+    static constexpr int kSlices = 11;
+    size_t offsets[kSlices] = {};
     size_t total = 0;
     constexpr Layout()
     {
-        const size_t sizes[8] = {kWorkAreaSize,
-                                 kWorkAreaSize,
-                                 kWorkAreaSize,
-                                 sizeof(uint32_t) * kDictionarySlots,
-                                 sizeof(uint16_t) * kMaxCodes,
-                                 sizeof(int32_t) * kLzwSlots,
-                                 kLzwSlots,
-                                 kMaxCodes};
-        for (int i = 0; i < 8; ++i) {
+        const size_t sizes[kSlices] = {kWorkAreaSize,
+                                       kWorkAreaSize,
+                                       kWorkAreaSize,
+                                       sizeof(uint32_t) * kDictionarySlots,
+                                       sizeof(uint16_t) * kMaxCodes,
+                                       kPairBitmapBytes,
+                                       sizeof(int32_t) * kLzwSlots,
+                                       kLzwSlots,
+                                       kMaxCodes,
+                                       sizeof(uint16_t) * kMaxCodes,
+                                       sizeof(uint16_t) * kMaxCodes};
+        for (int i = 0; i < kSlices; ++i) {
             offsets[i] = total;
             total += (sizes[i] + 63) / 64 * 64;
         }
@@ -71,9 +75,12 @@ int32_t ObtainWorkAreas()
     gAreas.MaskArea = mapping + kLayout.offsets[2];
     gAreas.dictionary = reinterpret_cast<uint32_t*>(mapping + kLayout.offsets[3]);
     gAreas.dictionaryUsed = reinterpret_cast<uint16_t*>(mapping + kLayout.offsets[4]);
-    gAreas.prefixTable = reinterpret_cast<int32_t*>(mapping + kLayout.offsets[5]);
-    gAreas.appendTable = mapping + kLayout.offsets[6];
-    gAreas.decodeStack = mapping + kLayout.offsets[7];
+    gAreas.pairsSeen = reinterpret_cast<uint64_t*>(mapping + kLayout.offsets[5]);
+    gAreas.prefixTable = reinterpret_cast<int32_t*>(mapping + kLayout.offsets[6]);
+    gAreas.appendTable = mapping + kLayout.offsets[7];
+    gAreas.decodeStack = mapping + kLayout.offsets[8];
+    gAreas.stringStarts = reinterpret_cast<uint16_t*>(mapping + kLayout.offsets[9]);
+    gAreas.stringLengths = reinterpret_cast<uint16_t*>(mapping + kLayout.offsets[10]);
     readyFlag = 1;
     return 1;
 }

@@ -13,6 +13,8 @@ constexpr int kLzwSlots = 5003;
 constexpr int kDictionaryBits = 14;
 constexpr int kDictionarySlots = 1 << kDictionaryBits;
 constexpr int kMaxCodes = 4096;
+// One bit for each pair of neighbouring bytes.
+constexpr int kPairBitmapBytes = 65536 / 8;
 
 struct WorkAreas {
     uint8_t* PayloadArea = nullptr; // the block being transformed
@@ -22,9 +24,12 @@ struct WorkAreas {
         nullptr; // LZW compression: code, prefix and byte packed per slot, 0 when empty
     uint16_t* dictionaryUsed =
         nullptr; // LZW compression: the slot of each assigned code, to clear it after
-    int32_t* prefixTable = nullptr; // LZW expansion: prefix code of each code
-    uint8_t* appendTable = nullptr; // LZW expansion: appended byte of each code
-    uint8_t* decodeStack = nullptr; // LZW expansion: one code's string, last byte first
+    uint64_t* pairsSeen = nullptr;     // LZW compression: the byte pairs met so far, 0 when unused
+    int32_t* prefixTable = nullptr;    // LZW expansion: prefix code of each code
+    uint8_t* appendTable = nullptr;    // LZW expansion: appended byte of each code
+    uint8_t* decodeStack = nullptr;    // LZW expansion: one code's string, last byte first
+    uint16_t* stringStarts = nullptr;  // LZW expansion: where each code's string was written
+    uint16_t* stringLengths = nullptr; // LZW expansion: the length of each code's string
 };
 
 extern WorkAreas gAreas;

@@ -2,7 +2,7 @@
 # Installs the Debian packages velmora needs to build, run and test, if any is missing.
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl1-mesa-dev libgtest-dev googletest
-          libbenchmark-dev clang libclang-rt-dev valgrind xvfb xauth xclip imagemagick
+          libbenchmark-dev libssl-dev clang libclang-rt-dev valgrind xvfb xauth xclip imagemagick
           desktop-file-utils appstream xdotool
           qt6-translations-l10n)
 missing=()

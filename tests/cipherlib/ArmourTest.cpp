@@ -252,6 +252,27 @@ TEST_F(ArmourTest, UnarmourIgnoresWhereTheLineBreaksFall)
     }
 }
 
+TEST_F(ArmourTest, UnarmourSqueezesCharactersToTheFrontAndLeavesTheRestOfItsInput)
+{
+    // The input keeps, at its front, each character's alphabet position in order, and
+    // past that front its own bytes, wherever the line breaks fall (at the very end too).
+    const std::string text = Armour(RandomBytes(300, 4)).text;
+    std::string chars;
+    for (char c : text)
+        if (c != '\r' && c != '\n')
+            chars += c;
+    for (const std::string& variant :
+         {text, text + std::string(35, '\n'), "\n" + chars + "\r\n",
+          chars.substr(0, 37) + std::string(40, '\n') + chars.substr(37)}) {
+        Bytes in(variant.begin(), variant.end()), out(1000);
+        ASSERT_GT(vmr_dcob(in.data(), int32_t(in.size()), out.data(), 1000), 0);
+        for (size_t i = 0; i < chars.size(); ++i)
+            ASSERT_EQ(in[i], uint8_t(vmr_cci(uint8_t(chars[i])))) << i;
+        EXPECT_TRUE(std::equal(in.begin() + long(chars.size()), in.end(),
+                               variant.begin() + long(chars.size())));
+    }
+}
+
 // What the trailer of any character run says, decoded here without the library's
 // lookup table: a missing character of a last group counts as a foreign one (255).
 int32_t TrailerLength(const std::string& chars)

@@ -139,6 +139,61 @@ TEST_F(FastPath, CompressorGivesThePlainCodesAndFailsWhereItFails)
     EXPECT_GT(failed, 50);
 }
 
+TEST_F(FastPath, CompressorNearTheLimitAfterNoiseAgreesWithThePlainCodes)
+{
+    // Noise meets nearly every byte pair for the first time, so the compressor can tell
+    // early that it will fail; a run after the noise compresses to almost nothing. The
+    // noise lengths here put the whole block on both sides of the limit.
+    for (int width : {10, 11, 12}) {
+        int compressed = 0, failed = 0;
+        for (int noise = 400; noise <= 1600; noise += 7) {
+            Bytes s = RandomBytes(size_t(noise), uint32_t(noise));
+            s.resize(2000, 'z');
+            Bytes fast(vmr::kWorkAreaSize, 0xEE), slow(vmr::kWorkAreaSize, 0xEE);
+            const int f = vmr::LzwCompress(s.data(), int(s.size()), width, fast.data());
+            const int p = plain::LzwCompress(s.data(), int(s.size()), width, slow.data());
+            ASSERT_EQ(f, p) << noise << " bytes of noise, width " << width;
+            ASSERT_TRUE(p < 0 || std::equal(fast.begin(), fast.begin() + p, slow.begin()));
+            ++(p < 0 ? failed : compressed);
+        }
+        EXPECT_GT(compressed, 10) << width;
+        EXPECT_GT(failed, 10) << width;
+    }
+}
+
+TEST_F(FastPath, ExpanderGivesThePlainBytesForSoundAndDamagedStreams)
+{
+    // Damage makes a stream name codes before they exist and, later, loops of links:
+    // from there on strings can no longer be copied from earlier output.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 600; ++round) {
+        const int width = 10 + int(rng() % 3);
+        const Bytes s = SampleData(rng, 1 + rng() % 10232);
+        Bytes stream(vmr::kWorkAreaSize);
+        const int n = vmr::LzwCompress(s.data(), int(s.size()), width, stream.data());
+        stream.resize(size_t(std::max(n, 0)));
+        switch (round % 4) {
+        case 1:
+            for (int flips = 1 + int(rng() % 3); flips > 0 && !stream.empty(); --flips)
+                stream[rng() % stream.size()] ^= uint8_t(1 + rng() % 255);
+            break;
+        case 2: stream = RandomBytes(rng() % 3000, rng()); break;
+        case 3: stream.resize(stream.empty() ? 0 : rng() % stream.size()); break;
+        default: break;
+        }
+        const int limit = rng() % 4 == 0 ? int(rng() % 2000) : vmr::kExpansionLimit;
+        Bytes fast(size_t(limit) + 1, 0xEE), slow = fast;
+        const auto f = vmr::LzwExpand(stream.data(), int(stream.size()), width, fast.data(), limit);
+        const auto p = plain::LzwExpand(stream.data(), int(stream.size()), width, slow.data(),
+                                        limit);
+        ASSERT_EQ(f.result, p.result) << "round " << round;
+        ASSERT_EQ(f.produced, p.produced) << "round " << round;
+        ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + p.produced, slow.begin()))
+            << "round " << round;
+        ASSERT_EQ(fast[size_t(limit)], 0xEE) << "round " << round;
+    }
+}
+
 TEST_F(FastPath, ShuffleMovesBytesAsThePlainShuffle)
 {
     std::mt19937 rng(3);

@@ -28,9 +28,10 @@ TEST(Forget, DalbLeavesEveryByteOfTheLibraryStateZero)
     const Bytes key = MakeKey(17), plain = TextBytes(30000, 3);
     Encrypted e = Encrypt(key, plain, 30000);
     ASSERT_GT(e.result, 0);
-    Bytes armourIn = e.bytes, text(size_t(e.result) * 2 + 100);
-    armourIn.resize(e.bytes.size() + 5);
-    ASSERT_GT(vmr_cob(armourIn.data(), e.result, text.data(), int32_t(text.size())), 0);
+    // Long enough for the armour's table of character pairs.
+    Bytes armourIn = RandomBytes(20000, 5), text(armourIn.size() * 2 + 100);
+    armourIn.resize(armourIn.size() + 5);
+    ASSERT_GT(vmr_cob(armourIn.data(), 20000, text.data(), int32_t(text.size())), 0);
     Bytes bad = e.bytes;
     const auto& b = e.blocks[1];
     for (int32_t i = 0; i < b.payloadLength; i += 7)
@@ -69,7 +70,10 @@ TEST(Forget, CompressorAndExpanderTablesAreClearAfterEachUse)
                && AllZero(vmr::gAreas.dictionaryUsed, sizeof(uint16_t) * vmr::kMaxCodes)
                && AllZero(vmr::gAreas.prefixTable, sizeof(int32_t) * vmr::kLzwSlots)
                && AllZero(vmr::gAreas.appendTable, vmr::kLzwSlots)
-               && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes);
+               && AllZero(vmr::gAreas.decodeStack, vmr::kMaxCodes)
+               && AllZero(vmr::gAreas.pairsSeen, vmr::kPairBitmapBytes)
+               && AllZero(vmr::gAreas.stringStarts, sizeof(uint16_t) * vmr::kMaxCodes)
+               && AllZero(vmr::gAreas.stringLengths, sizeof(uint16_t) * vmr::kMaxCodes);
     };
     EXPECT_TRUE(tablesClear()) << "after encryption";
     ASSERT_EQ(Decrypt(key, e.bytes).result, int32_t(plain.size()));

@@ -71,6 +71,43 @@ TEST(ByteGenB, YieldsTheThreeHighBytesOfEachNewStateLowestFirst)
         EXPECT_EQ(b.Draw(), e);
 }
 
+TEST(ByteGenerators, RunsOfDrawsGiveTheSingleDrawsAndLeaveTheSameState)
+{
+    // Runs start at every position within a step and end before, inside and after the
+    // stretches that are taken several steps at a time.
+    for (int start = 0; start < 3; ++start) {
+        for (int n : {0, 1, 2, 3, 5, 11, 12, 13, 24, 26, 35, 400}) {
+            vmr::ByteGenA a, singleA;
+            vmr::ByteGenB b, singleB;
+            a.state = singleA.state = 0x9E3779B9u + uint32_t(n);
+            b.state = singleB.state = 0x7F4A7C15u + uint32_t(n);
+            for (int i = 0; i < start; ++i) {
+                a.Draw(), singleA.Draw();
+                b.Draw(), singleB.Draw();
+            }
+            uint8_t runA[400], runB[400], bothA[400], bothB[400];
+            vmr::ByteGenA a2 = a;
+            vmr::ByteGenB b2 = b;
+            a.DrawRun(runA, n);
+            b.DrawRun(runB, n);
+            vmr::DrawRuns(a2, bothA, b2, bothB, n);
+            for (int i = 0; i < n; ++i) {
+                const uint8_t expectedA = singleA.Draw(), expectedB = singleB.Draw();
+                ASSERT_EQ(runA[i], expectedA) << start << " " << n << " " << i;
+                ASSERT_EQ(bothA[i], expectedA) << start << " " << n << " " << i;
+                ASSERT_EQ(runB[i], expectedB) << start << " " << n << " " << i;
+                ASSERT_EQ(bothB[i], expectedB) << start << " " << n << " " << i;
+            }
+            for (const vmr::ByteGenA& run : {a, a2})
+                EXPECT_TRUE(run.state == singleA.state && run.position == singleA.position)
+                    << start << " " << n;
+            for (const vmr::ByteGenB& run : {b, b2})
+                EXPECT_TRUE(run.state == singleB.state && run.position == singleB.position)
+                    << start << " " << n;
+        }
+    }
+}
+
 TEST(LibRand, MatchesTheClassicSequenceAndStartsAtOneInEveryThread)
 {
     vmr::SeedLibRand(1);

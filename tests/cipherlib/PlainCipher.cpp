@@ -182,10 +182,7 @@ struct BitWriter {
     }
 };
 
-struct Expansion {
-    int result;
-    int produced;
-};
+} // namespace
 
 Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, int limit)
 {
@@ -247,6 +244,8 @@ Expansion LzwExpand(const uint8_t* in, int inLength, int width, uint8_t* out, in
     }
     return {produced, produced};
 }
+
+namespace {
 
 // ---- blocks -----------------------------------------------------------------
 

@@ -66,9 +66,14 @@ QString fromCp1252(const QByteArray& bytes)
 
 int firstNonCp1252(const QString& text)
 {
-    for (int i = 0; i < text.size(); ++i)
-        if (cp1252Byte(text[i].unicode()) < 0)
+    const QChar* const c = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            continue; // the common case, decided without the table of the rest
+        if (cp1252Byte(u) < 0)
             return i;
+    }
     return -1;
 }
 

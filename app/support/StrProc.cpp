@@ -1,5 +1,7 @@
 #include "support/StrProc.h"
 
+#include <algorithm>
+
 QString RemoveCharFrom(const QString& text, QChar ch, int startPosition)
 {
     QString out;
@@ -41,42 +43,50 @@ QChar MnemonicOf(const QString& caption)
 
 namespace {
 
-// Calls lineBreak() for every line break (CR LF, LF or CR) and plain(c) for every other
-// character, in one pass: text of millions of lines costs no more than one line.
-template <typename Plain, typename LineBreak>
-void ForEachCharacter(const QString& text, Plain plain, LineBreak lineBreak)
+// Calls run(begin, length) for every stretch between line breaks and lineBreak() for every
+// line break (CR LF, LF or CR), in one pass: text of millions of lines costs no more than
+// one line, and the stretches between the breaks are copied or counted whole.
+template <typename Run, typename LineBreak>
+void ForEachLine(const QString& text, Run run, LineBreak lineBreak)
 {
     const QChar* c = text.constData();
     const QChar* const end = c + text.size();
+    const QChar* start = c;
     while (c < end) {
-        if (*c == u'\r') {
-            lineBreak();
-            c += (c + 1 < end && c[1] == u'\n') ? 2 : 1;
-        } else if (*c == u'\n') {
-            lineBreak();
+        if (*c != u'\r' && *c != u'\n') {
             ++c;
-        } else {
-            plain(*c++);
+            continue;
         }
+        run(start, c - start);
+        lineBreak();
+        c += (*c == u'\r' && c + 1 < end && c[1] == u'\n') ? 2 : 1;
+        start = c;
     }
+    run(start, end - start);
 }
 
 } // namespace
 
 QString WithCrLf(const QString& text)
 {
-    QString out;
-    out.reserve(LengthWithCrLf(text));
-    ForEachCharacter(
-        text, [&](QChar c) { out.append(c); }, [&] { out.append(u"\r\n"); });
+    if (text.isEmpty())
+        return text;
+    QString out(LengthWithCrLf(text), Qt::Uninitialized);
+    QChar* o = out.data();
+    ForEachLine(
+        text, [&](const QChar* begin, qsizetype length) { o = std::copy_n(begin, length, o); },
+        [&] {
+            *o++ = u'\r';
+            *o++ = u'\n';
+        });
     return out;
 }
 
 qsizetype LengthWithCrLf(const QString& text)
 {
     qsizetype n = 0;
-    ForEachCharacter(
-        text, [&](QChar) { ++n; }, [&] { n += 2; });
+    ForEachLine(
+        text, [&](const QChar*, qsizetype length) { n += length; }, [&] { n += 2; });
     return n;
 }
 

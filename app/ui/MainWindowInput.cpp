@@ -39,8 +39,11 @@ MainWindowInput::MainWindowInput(frmMain& window) : QObject(&window), w_(window)
     w_.installEventFilter(this);
     for (QLineEdit* slot : w_.txbFile)
         slot->installEventFilter(this);
-    if (auto* text = qobject_cast<MessageTextEdit*>(w_.txbText))
+    if (auto* text = qobject_cast<MessageTextEdit*>(w_.txbText)) {
         connect(text, &MessageTextEdit::filesDropped, this, &MainWindowInput::AttachDropped);
+        connect(text, &MessageTextEdit::textTooLarge, this,
+                [this] { w_.ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41)); });
+    }
     for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(keys), &w_);
         connect(shortcut, &QShortcut::activated, this, &MainWindowInput::RunMainCommand);

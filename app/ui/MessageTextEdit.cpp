@@ -2,6 +2,7 @@
 
 #include "platform/SensitiveClipboard.h"
 #include "support/StrProc.h"
+#include "ui/TextboxText.h"
 
 #include <QMimeData>
 #include <QTextCursor>
@@ -35,10 +36,22 @@ void MessageTextEdit::insertFromMimeData(const QMimeData* source)
 {
     // A file manager offers a dropped file's path as text too; the file is what is meant.
     const QStringList files = DroppedFiles(source);
-    if (files.isEmpty())
-        QPlainTextEdit::insertFromMimeData(source);
-    else
+    if (!files.isEmpty()) {
         emit filesDropped(files);
+        return;
+    }
+    // Held to the bound of Load text and Copy from clipboard: past it the box would stall
+    // the window and exhaust its memory.
+    if (source && source->hasText()) {
+        const QTextCursor cursor = textCursor();
+        const qsizetype kept = document()->characterCount() - 1
+                               - (cursor.selectionEnd() - cursor.selectionStart());
+        if (kept + source->text().size() > LargestTextboxText) {
+            emit textTooLarge();
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void ReplaceTextUndoably(QPlainTextEdit* box, const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // The text box that holds a message's plaintext. What is copied or dragged out of it is
 // marked as secret for clipboard managers; files dropped on it are handed to the window
-// to attach, while dropped text is inserted.
+// to attach, while dropped or pasted text is inserted, up to the most the box holds.
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -15,6 +15,9 @@ public:
 
 signals:
     void filesDropped(const QStringList& paths);
+    // Pasted or dropped text that would take the box past the most it holds; nothing was
+    // inserted.
+    void textTooLarge();
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

@@ -10,6 +10,7 @@
 #include "text/ProgramText.h"
 #include "ui/ClickLabel.h"
 #include "ui/MainWindowInput.h"
+#include "ui/TextboxText.h"
 #include "ui/frmLargeTextbox.h"
 #include "ui/frmMain.h"
 
@@ -133,6 +134,37 @@ TEST_F(MainWindowInputTest, TextDroppedOnTheTextBoxIsInserted)
     EXPECT_TRUE(DropOn(w->txbText->viewport(), data));
     EXPECT_TRUE(w->txbText->toPlainText().contains(QString::fromUtf8("grüße")));
     EXPECT_TRUE(w->txbFile[0]->text().isEmpty());
+}
+
+TEST_F(MainWindowInputTest, TextDroppedOrPastedPastTheBoxsBoundIsRefusedAndTheDraftKept)
+{
+    const QString draft = QStringLiteral("Dear Ben,");
+    w->txbText->setPlainText(draft);
+    w->txbText->moveCursor(QTextCursor::End);
+    scripted->shown.clear();
+
+    // What fits up to the last character is taken; one character more is refused whole.
+    auto* fits = new QMimeData;
+    fits->setText(QString(LargestTextboxText - draft.size(), u'x'));
+    EXPECT_TRUE(DropOn(w->txbText->viewport(), fits));
+    EXPECT_EQ(w->txbText->document()->characterCount() - 1, LargestTextboxText);
+    EXPECT_TRUE(scripted->shown.empty());
+
+    w->txbText->setPlainText(draft);
+    w->txbText->moveCursor(QTextCursor::End);
+    auto* tooLarge = new QMimeData;
+    tooLarge->setText(QString(LargestTextboxText - draft.size() + 1, u'x'));
+    DropOn(w->txbText->viewport(), tooLarge);
+    QApplication::clipboard()->setText(QString(LargestTextboxText, u'y'));
+    w->txbText->paste();
+    EXPECT_EQ(w->txbText->toPlainText(), draft);
+    ASSERT_EQ(scripted->shown.size(), 2u);
+    for (const auto& shown : scripted->shown) {
+        EXPECT_EQ(shown.text, GetText(41));
+        EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
+        EXPECT_EQ(shown.buttons, MsgButtons::Ok);
+        EXPECT_EQ(shown.title, GetText(13));
+    }
 }
 
 TEST_F(MainWindowInputTest, CtrlReturnRunsTheMainCommandOfTheModeShown)

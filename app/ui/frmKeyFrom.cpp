@@ -5,7 +5,6 @@
 #include "ui/frmKeyboardWithDisplay.h"
 #include "ui/frmMain.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,9 +21,10 @@ frmKeyFrom& keyFrom()
 
 frmKeyFrom::~frmKeyFrom()
 {
-    // Windows can only go while the application still exists; at exit the system reclaims it.
-    if (keyboard_ && QCoreApplication::instance())
-        delete keyboard_.data();
+    // The key dialog is never deleted from here. When velmora ends normally, the main window
+    // has taken it along before statics go. When Qt ends the process from inside its event
+    // loop (the X server went away), deleting a window would talk to a connection that is
+    // gone and crash on the way out; the system reclaims it.
 }
 
 frmKeyboardWithDisplay& frmKeyFrom::keyboard()

@@ -26,7 +26,7 @@ check crypt    support outside
 check keys     crypt text support outside
 check codec    keys crypt text support outside
 check shell    codec keys crypt text support outside
-check platform text
+check platform text support outside
 # velmora-cli stands beside the windows, on the layers below them.
 check cli      shell codec keys crypt text support outside
 [ ! -s "$found" ]

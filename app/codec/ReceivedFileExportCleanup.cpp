@@ -1,9 +1,9 @@
 #include "codec/ReceivedFileExportCleanup.h"
 
+#include "support/Folder.h"
 #include "text/ProgramText.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include <array>
 #include <cerrno>
@@ -20,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A folder of this user's own that no one else can read, and not a link to one.
-bool IsPrivateFolder(const QByteArray& path)
-{
-    struct stat st {};
-    return !path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)
-           && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
-}
 
 // Empties the open folder dir, descending depth levels, never through a link: entries are
 // unlinked where they are, sub-folders opened relative to their parent with O_NOFOLLOW.
@@ -152,7 +144,7 @@ QStringList ExportBaseCandidates()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && IsPrivateFolder(QFile::encodeName(runtime)))
         bases << runtime;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = CacheHomePath();
     if (!cache.isEmpty())
         bases << QDir(cache).filePath(QStringLiteral("velmora"));
     return bases;

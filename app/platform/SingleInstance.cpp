@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "support/Folder.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -62,18 +63,6 @@ const sockaddr* AsAddress(const sockaddr_un& address)
     return reinterpret_cast<const sockaddr*>(&address);
 }
 
-// The folder's owner is this user and nobody else may enter it.
-bool IsPrivate(const struct stat& folder)
-{
-    return S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() && (folder.st_mode & 077) == 0;
-}
-
-bool IsPrivateFolder(const QByteArray& path)
-{
-    struct stat info {};
-    return path.startsWith('/') && ::stat(path.constData(), &info) == 0 && IsPrivate(info);
-}
-
 // Creates the folder and its missing parents, each open to the user alone.
 void MakeFolders(const QByteArray& folder)
 {
@@ -109,15 +98,6 @@ public:
 private:
     Fd fd_; // closing it lets the lock go
 };
-
-QByteArray HomeFolder()
-{
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/'))
-        return home;
-    const passwd* user = ::getpwuid(::geteuid());
-    return user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
-}
 
 } // namespace
 
@@ -200,9 +180,7 @@ QString SingleInstance::DefaultSocketPath()
             return QFile::decodeName(runtime + "/velmora-" + uid + ".socket");
     // No runtime folder: a folder among the user's own files. The socket is named after
     // the machine, since one home folder may serve several.
-    QByteArray cache = qgetenv("XDG_CACHE_HOME");
-    if (!cache.startsWith('/'))
-        cache = HomeFolder() + "/.cache";
+    const QByteArray cache = QFile::encodeName(CacheHomePath());
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
     const QByteArray name = host[0] != '\0' && std::strchr(host, '/') == nullptr ? host : "velmora";

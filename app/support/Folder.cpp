@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +51,19 @@ QString GetSpecialFolderPath(int32_t csidl)
 }
 
 QString ConfigHomePath() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+QString CacheHomePath() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+bool IsPrivate(const struct stat& folder)
+{
+    return S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() && (folder.st_mode & 077) == 0;
+}
+
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat info {};
+    return path.startsWith('/') && ::lstat(path.constData(), &info) == 0 && IsPrivate(info);
+}
 
 bool FolderExists(const QString& path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The user's folders: application data ($XDG_DATA_HOME, by default ~/.local/share),
 // the home folder, and the program's own folder inside application data.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +17,16 @@ QString GetSpecialFolderPath(int32_t csidl);
 
 // Where settings files live: $XDG_CONFIG_HOME, by default ~/.config; empty without a home.
 QString ConfigHomePath();
+
+// Where cached files live: $XDG_CACHE_HOME, by default ~/.cache; empty without a home.
+QString CacheHomePath();
+
+struct stat;
+// The folder described is this user's own and nobody else may enter it.
+bool IsPrivate(const struct stat& folder);
+// The same for the folder at path, which must be absolute and not a link: only there can
+// velmora keep what other users must neither read nor replace.
+bool IsPrivateFolder(const QByteArray& path);
 
 // True when path is a folder that can be opened.
 bool FolderExists(const QString& path);

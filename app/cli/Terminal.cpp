@@ -138,23 +138,6 @@ extern "C" void RestoreTerminalAndRaise(int sig)
     std::raise(sig);
 }
 
-// Writes all of bytes, resuming after signals and short writes. Result: 0, or the errno.
-int WriteTo(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
 QString AskOnTerminal(const QString& prompt, QByteArray& typed, bool& noTerminal, bool& tooLong)
 {
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -162,7 +145,7 @@ QString AskOnTerminal(const QString& prompt, QByteArray& typed, bool& noTerminal
         noTerminal = true;
         return SystemErrorText(errno);
     }
-    (void)WriteTo(fd, prompt.toUtf8()); // a prompt that cannot be shown still takes the key
+    (void)WriteAll(fd, prompt.toUtf8()); // a prompt that cannot be shown still takes the key
     const bool isTerminal = ::tcgetattr(fd, &SavedTerminal) == 0;
     if (isTerminal) {
         TerminalFd = fd;
@@ -256,7 +239,7 @@ bool IsRegularFile(const QString& path)
 
 QString WriteStandardOutput(const QByteArray& bytes)
 {
-    const int err = WriteTo(STDOUT_FILENO, bytes);
+    const int err = WriteAll(STDOUT_FILENO, bytes);
     return err ? SystemErrorText(err) : QString();
 }
 

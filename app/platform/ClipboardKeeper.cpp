@@ -1,5 +1,7 @@
 #include "platform/ClipboardKeeper.h"
 
+#include "support/FileProc.h"
+
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -28,22 +30,6 @@ namespace {
 constexpr qsizetype MaxHeldBytes = 1024 * 1024;
 // How long the end of velmora waits for the holder to take the clipboard.
 constexpr int HandOverMs = 3000;
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
 
 // Starts program as the holder in its own session, with the owner's window and the armour
 // on its standard input.
@@ -82,8 +68,8 @@ pid_t StartHolder(unsigned long owner, const QByteArray& armour, const QString& 
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
     const bool written = failed == 0
-                         && WriteAll(pipeFds[1], QByteArray::number(qulonglong(owner)) + '\n')
-                         && WriteAll(pipeFds[1], armour);
+                         && WriteAll(pipeFds[1], QByteArray::number(qulonglong(owner)) + '\n') == 0
+                         && WriteAll(pipeFds[1], armour) == 0;
     ::close(pipeFds[1]);
     ::sigaction(SIGPIPE, &previous, nullptr);
     return failed == 0 && written ? pid : 0;

@@ -30,6 +30,10 @@ QString DecodeUserText(const QByteArray& bytes);
 // Replaces the file with exactly content.
 QString WriteFileBytes(const QByteArray& content, const QString& path);
 
+// Writes all of bytes to the open descriptor fd, resuming after signals and short writes.
+// Result: 0, or the system's error number (EIO when fd takes nothing more).
+int WriteAll(int fd, const QByteArray& bytes);
+
 // Copies a file; without overwrite an existing destination is an error. The copy of an
 // owner-only file (a keyfile) is owner-only too.
 bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, QString& errorText,

@@ -14,6 +14,16 @@ namespace {
 // More than the deepest chain of library calls uses.
 constexpr size_t StackWipeBytes = 64 * 1024;
 
+// The library's calls leave key schedules and message blocks in stack frames that have
+// returned; a later call would overwrite them only by chance. Called above those frames,
+// this one covers them.
+[[gnu::noinline]] void WipeReturnedStack()
+{
+    unsigned char area[StackWipeBytes];
+    wipeMemory(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
+
 } // namespace
 
 bool CipherKeyBytes(const QString& key, QByteArray& bytes)
@@ -54,28 +64,12 @@ int CryptData(QByteArray& workBuffer, const QByteArray& data, QByteArray& out, c
     }
     wipe(keyCopy);
     wipe(dataCopy);
-    if (r <= 0) {
-        wipe(out);
-        return r;
-    }
     wipe(out); // an earlier result goes overwritten, not merely let go
+    if (r <= 0)
+        return r;
     out = workBuffer.left(r);
     return r;
 }
-
-namespace {
-
-// The library's calls leave key schedules and message blocks in stack frames that have
-// returned; a later call would overwrite them only by chance. Called above those frames,
-// this one covers them.
-[[gnu::noinline]] void WipeReturnedStack()
-{
-    unsigned char area[StackWipeBytes];
-    wipeMemory(area, sizeof area);
-    asm volatile("" : : "r"(area) : "memory");
-}
-
-} // namespace
 
 bool ForgetCipherWork(QByteArray& workBuffer)
 {

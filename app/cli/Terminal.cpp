@@ -173,8 +173,6 @@ QString AskOnTerminal(const QString& prompt, QByteArray& typed, bool& noTerminal
 
 } // namespace
 
-QString SystemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 bool IsStandardStream(const QString& path) { return path.isEmpty() || path == u"-"; }
 
 bool SetUpStandardStreams()

@@ -2,6 +2,8 @@
 // The terminal side of velmora-cli: input read whole from a file or standard input,
 // user text decoded from UTF-8, output written whole, and the master key asked on
 // the terminal without echo or read from a descriptor a script passes.
+#include "support/FileProc.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,9 +21,6 @@ QString ReadInput(const QString& path, qsizetype limit, QByteArray& bytes);
 // Reads the whole file at path, at most limit bytes as ReadInput does, only when it is a
 // regular file: a pipe or a device is refused (notRegular) without waiting for it.
 QString ReadRegularFile(const QString& path, qsizetype limit, QByteArray& bytes, bool& notRegular);
-
-// The system's description of an error number.
-QString SystemErrorText(int err);
 
 // True when path means standard input or output.
 bool IsStandardStream(const QString& path);

@@ -3,6 +3,7 @@
 #include "codec/Envelope.h"
 #include "codec/ReceivedFileExportCleanup.h"
 #include "support/AtomicFile.h"
+#include "support/FileProc.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ bool ReceivedFileExport::makeFolder(QString& error)
     // folder only once locked: a folder without a lock is one whose program has ended.
     QByteArray draft = QFile::encodeName(base) + "/.velmora-XXXXXX";
     if (!::mkdtemp(draft.data())) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = SystemErrorText(errno);
         return false;
     }
     const int lock = ::open(draft.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -47,7 +48,7 @@ bool ReceivedFileExport::makeFolder(QString& error)
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0
         || ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, folder.constData(), RENAME_NOREPLACE)
                != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = SystemErrorText(errno);
         if (lock >= 0)
             ::close(lock);
         ::rmdir(draft.constData());

@@ -1,6 +1,7 @@
 #include "support/AtomicFile.h"
 
 #include "support/AtomicFileFaults.h"
+#include "support/FileProc.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,8 +32,6 @@ int doRename(const char* from, const char* to, unsigned int flags)
             return r;
     return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
-
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 mode_t currentUmask()
 {
@@ -138,7 +137,7 @@ QString StagedFile::stage(const QString& path, const QByteArray& data, NewFileMo
 {
     finish();
     if (path.isEmpty())
-        return systemText(ENOENT);
+        return SystemErrorText(ENOENT);
 
     QString target = path;
     if (atLink == AtLink::Follow) {
@@ -153,36 +152,36 @@ QString StagedFile::stage(const QString& path, const QByteArray& data, NewFileMo
     struct stat st {};
     if (::lstat(targetName.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return systemText(EISDIR);
+            return SystemErrorText(EISDIR);
         if (S_ISLNK(st.st_mode)) {
             // Only the link is replaced; still, a link to a folder or a device stands for
             // something that is not a file (as /dev/stdout does), so it is left alone.
             struct stat linked {};
             if (::stat(targetName.constData(), &linked) == 0 && !S_ISREG(linked.st_mode))
-                return systemText(S_ISDIR(linked.st_mode) ? EISDIR : EINVAL);
+                return SystemErrorText(S_ISDIR(linked.st_mode) ? EISDIR : EINVAL);
         } else if (S_ISREG(st.st_mode)) {
             mode = st.st_mode & 07777;
         } else {
-            return systemText(EINVAL);
+            return SystemErrorText(EINVAL);
         }
         if (existing == Existing::Keep)
-            return systemText(EEXIST);
+            return SystemErrorText(EEXIST);
         replacing = true;
     } else if (errno != ENOENT) {
-        return systemText(errno);
+        return SystemErrorText(errno);
     }
 
     const QByteArray folder = folderOf(targetName);
     const long longestName = ::pathconf(folder.constData(), _PC_NAME_MAX);
     if (targetName.size() - targetName.lastIndexOf('/') - 1
         > (longestName > 0 ? longestName : NAME_MAX))
-        return systemText(ENAMETOOLONG);
+        return SystemErrorText(ENAMETOOLONG);
 
     // Short and fixed, so that a target name as long as the folder allows still has one.
     QByteArray tempName = folder + "/.velmora-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
-        return systemText(errno);
+        return SystemErrorText(errno);
 
     int err = 0;
     bool ok = true;
@@ -206,7 +205,7 @@ QString StagedFile::stage(const QString& path, const QByteArray& data, NewFileMo
     }
     if (!ok) {
         ::unlink(tempName.constData());
-        return systemText(err);
+        return SystemErrorText(err);
     }
     state_ = State::Staged;
     target_ = targetName;
@@ -219,7 +218,7 @@ QString StagedFile::stage(const QString& path, const QByteArray& data, NewFileMo
 QString StagedFile::commit()
 {
     if (state_ != State::Staged)
-        return systemText(EINVAL);
+        return SystemErrorText(EINVAL);
     const char* from = temporary_.constData();
     const char* to = target_.constData();
     int err = 0;
@@ -272,7 +271,7 @@ QString StagedFile::commit()
     }
     ::unlink(from);
     reset();
-    return systemText(err ? err : EIO);
+    return SystemErrorText(err ? err : EIO);
 }
 
 void StagedFile::undo()

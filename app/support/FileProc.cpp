@@ -17,8 +17,6 @@
 
 namespace {
 
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 struct FileRead {
     QByteArray bytes;
     int err = 0;
@@ -61,6 +59,8 @@ FileRead readWhole(const QString& path)
 
 } // namespace
 
+QString SystemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
 bool FileExists(const QString& path)
 {
     struct stat st {};
@@ -75,7 +75,7 @@ QString ReadTextFile(const QString& path, QString* errorText)
     const FileRead r = readWhole(path);
     if (r.err != 0) {
         if (errorText)
-            *errorText = systemText(r.err);
+            *errorText = SystemErrorText(r.err);
         return {};
     }
     return DecodeUserText(r.bytes);
@@ -120,7 +120,7 @@ QString WriteTextFile(const QString& text, const QString& path, bool plain, bool
         // leaves the old file as it was.
         const FileRead old = readWhole(path);
         if (old.err != 0)
-            return systemText(old.err);
+            return SystemErrorText(old.err);
         data = old.bytes;
     }
     const QByteArray line = toCp1252(text);
@@ -140,11 +140,11 @@ bool CopyFileReport(const QString& sourcePath, const QString& destinationPath, Q
     errorText.clear();
     const FileRead source = readWhole(sourcePath);
     if (source.err != 0) {
-        errorText = systemText(source.err);
+        errorText = SystemErrorText(source.err);
         return false;
     }
     if (!overwrite && QFile::exists(destinationPath)) {
-        errorText = systemText(EEXIST);
+        errorText = SystemErrorText(EEXIST);
         return false;
     }
     errorText = writeFileAtomically(destinationPath, source.bytes,
@@ -182,12 +182,12 @@ bool SameFileContent(const QString& a, const QString& b, QString& errorText)
     errorText.clear();
     const FileRead first = readWhole(a);
     if (first.err != 0) {
-        errorText = systemText(first.err);
+        errorText = SystemErrorText(first.err);
         return false;
     }
     const FileRead second = readWhole(b);
     if (second.err != 0) {
-        errorText = systemText(second.err);
+        errorText = SystemErrorText(second.err);
         return false;
     }
     return first.bytes == second.bytes;

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+// The system's description of an error number (strerror), as failures report it.
+QString SystemErrorText(int err);
+
 // True when a file (not a folder) exists at path.
 bool FileExists(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "support/Registry.h"
 
 #include "support/AtomicFile.h"
+#include "support/FileProc.h"
 #include "support/Folder.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 // Characters that would break the line structure are written as \xHH.
 QString escaped(const QString& text)
@@ -127,7 +126,7 @@ QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QStri
         code = EISDIR;
     if (code != 0)
         return QString::number(code) + " " + inLanguage(kUnableToCreate, languageIndex) + "  "
-               + systemText(code);
+               + SystemErrorText(code);
 
     const QString report = inLanguage(existed ? kKeyExists : kNewKey, languageIndex);
     QStringList lines;
@@ -148,7 +147,7 @@ QString RegistrySetString(RegistryRoot root, const QString& keyPath, const QStri
         lines << entry;
 
     const QString error = writeFileAtomically(file, (lines.join(u'\n') + "\n").toUtf8());
-    return report + "  " + (error.isEmpty() ? systemText(0) : error);
+    return report + "  " + (error.isEmpty() ? SystemErrorText(0) : error);
 }
 
 std::optional<QString> RegistryGetString(RegistryRoot root, const QString& keyPath,

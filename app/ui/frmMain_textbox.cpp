@@ -58,8 +58,7 @@ void frmMain::cmdLoadSaveTextbox_Click(int index)
         RememberFolder(FolderKind::TextFile, path);
         const QFileInfo info(path);
         if (info.exists() && info.size() > LargestTextboxText) {
-            ShowErrorMessage(OutOfMemory, QString::fromLocal8Bit(std::strerror(ENOMEM)),
-                             GetText(46));
+            ShowErrorMessage(OutOfMemory, SystemErrorText(ENOMEM), GetText(46));
             return;
         }
         if (!FileExists(path)) {

@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/CoreDumps.h"
 #include "shell/ParametersFile.h"
+#include "support/FileProc.h"
 #include "support/Folder.h"
 #include "text/ProgramText.h"
 #include "ui/frmMain.h"
@@ -39,7 +40,7 @@ void SayDeferred()
 void SayUnguarded(const SingleInstance::Trouble& trouble)
 {
     const int error = trouble.systemError;
-    const QString reason = error == 0 ? GetText(408) : QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = error == 0 ? GetText(408) : SystemErrorText(error);
     SayOnStandardError(GetText(407).arg(trouble.folder, reason));
 }
 

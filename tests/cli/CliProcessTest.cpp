@@ -12,12 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-} // namespace
-
 using CliProcess = CliTest;
 
 TEST_F(CliProcess, ClosedStandardStreamsTakeNoFileTheRunOpens)
@@ -61,7 +55,8 @@ TEST_F(CliProcess, AFailingStandardOutputFailsTheCommand)
             call.out = out;
             const CliRun run = Run(call);
             EXPECT_EQ(run.status, 1) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(worded.arg(SystemText(err)))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(worded.arg(SystemErrorText(err))))
+                << run.err.toStdString();
         }
     }
 }

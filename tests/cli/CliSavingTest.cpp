@@ -2,16 +2,10 @@
 // a link, and under names that are safe and as long as the folder allows.
 #include "CliFixture.h"
 
+#include "support/FileProc.h"
 #include "text/ProgramText.h"
 
 #include <cerrno>
-#include <cstring>
-
-namespace {
-
-QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-} // namespace
 
 using CliSaving = CliTest;
 
@@ -100,11 +94,11 @@ TEST_F(CliSaving, AFailedRunLeavesEveryFileAsItWas)
     } cases[] = {
         {"a name too long", nameTooLong, Stream::File,
          GetText(472).arg(QDir(dl).filePath(QString::fromLatin1(tooLong)),
-                          SystemText(ENAMETOOLONG))},
+                          SystemErrorText(ENAMETOOLONG))},
         {"standard output's reader gone", twoFiles, Stream::BrokenPipe,
-         GetText(488).arg(SystemText(EPIPE))},
+         GetText(488).arg(SystemErrorText(EPIPE))},
         {"standard output on a full disk", twoFiles, Stream::Full,
-         GetText(488).arg(SystemText(ENOSPC))},
+         GetText(488).arg(SystemErrorText(ENOSPC))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

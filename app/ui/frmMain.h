@@ -95,7 +95,6 @@ public:
     std::array<std::array<QString, 2>, 3> SlotFileNames;    // [slot][mode]
     std::array<std::array<QString, 2>, 3> SlotSizeCaptions; // [slot][mode]
     QString LastSaveError;
-    QString ClipboardCopy;     // the clipboard text UpdateClipboardLabel last read
     QString ArmourOnClipboard; // the armour the last encryption put on the clipboard
 
     std::array<bool, 3> SlotSaved{}; // decrypt mode: the slot's file has been saved
@@ -150,6 +149,9 @@ public:
     void cmdEnlargeTextbox_Click();
     void UpdateTextboxLabel();
     void UpdateClipboardLabel();
+    // The clipboard's text, read once for the label and handed to the command that needs
+    // it, so a large clipboard text is neither read twice nor kept after the command.
+    QString ReadClipboardAndUpdateLabel();
     void ShowErrorMessage(int errorNumber, const QString& errorText,
                           const QString& outOfMemoryText);
     void Clock_Timer();

@@ -199,9 +199,7 @@ void frmMain::cmdDecryptMessage_Click()
     if (!KeySelected(*this))
         return;
     MainMessageWindow window(*this);
-    // The text decrypted shares the label's copy, so a large clipboard text is held once.
-    UpdateClipboardLabel();
-    const QString received = ClipboardCopy;
+    const QString received = ReadClipboardAndUpdateLabel();
     const bool decrypted = ShowMessageResult(DecryptClipboardMessage(window, buffers, received));
     // An earlier message left in view would be taken for this one; it can always be
     // decrypted again from its mail.
@@ -275,9 +273,7 @@ void frmMain::cmdClearFile_Click(int index)
 void frmMain::cmdCopyFromClipboard_Click()
 {
     try {
-        // The text taken shares the label's copy, so a large clipboard text is held once.
-        UpdateClipboardLabel();
-        const QString text = ClipboardCopy;
+        const QString text = ReadClipboardAndUpdateLabel();
         // Refused as the box itself would refuse it, before the window stalls on it.
         if (text.size() > LargestTextboxText) {
             ShowErrorMessage(7, QStringLiteral("Out of memory"), GetText(41));

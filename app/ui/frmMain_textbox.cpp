@@ -125,18 +125,20 @@ void frmMain::UpdateTextboxLabel()
     lblTextbox->repaint();
 }
 
-void frmMain::UpdateClipboardLabel()
+void frmMain::UpdateClipboardLabel() { ReadClipboardAndUpdateLabel(); }
+
+QString frmMain::ReadClipboardAndUpdateLabel()
 {
-    ClipboardCopy.clear(); // a large clipboard text is held once, not twice, while it is read
-    ClipboardCopy = desktop().clipboardText();
+    QString text = desktop().clipboardText();
     // Line breaks count as CR LF, as in the text box's label and in a message.
-    const qsizetype n = LengthWithCrLf(ClipboardCopy);
+    const qsizetype n = LengthWithCrLf(text);
     if (n == 0)
         lblClipboard->setText(GetText(213));
     else if (n == 1)
         lblClipboard->setText(GetText(26));
     else
         lblClipboard->setText(InsertCount(GetText(27), n));
+    return text;
 }
 
 void frmMain::ShowErrorMessage(int errorNumber, const QString& errorText,

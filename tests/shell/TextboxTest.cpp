@@ -243,7 +243,8 @@ TEST_F(Textbox, StatusLabelsCountCharactersWithTheirTexts)
                                  : c.count == 1 ? textIn(0, 26)
                                                 : InsertCount(textIn(0, 27), c.count);
         EXPECT_EQ(window->lblClipboard->text(), expected);
-        EXPECT_EQ(window->ClipboardCopy, c.clip);
+        EXPECT_EQ(window->ReadClipboardAndUpdateLabel(), c.clip); // what the commands take
+        EXPECT_EQ(window->lblClipboard->text(), expected);
     }
     EXPECT_TRUE(window->lblClipboard->text().contains(QLocale().toString(1500)));
 }

@@ -156,9 +156,7 @@ QString ExportBase(QString& error)
     for (const QString& base : bases) {
         const QByteArray path = QFile::encodeName(base);
         if (!IsPrivateFolder(path)) {
-            QDir().mkpath(QFileInfo(base).path());
-            if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-                continue;
+            MakePrivateFolders(path);
             // A folder of the user's own that others may read is closed to them.
             struct stat st {};
             if (::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)

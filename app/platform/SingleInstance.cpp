@@ -63,14 +63,6 @@ const sockaddr* AsAddress(const sockaddr_un& address)
     return reinterpret_cast<const sockaddr*>(&address);
 }
 
-// Creates the folder and its missing parents, each open to the user alone.
-void MakeFolders(const QByteArray& folder)
-{
-    for (qsizetype end = 1; end <= folder.size(); ++end)
-        if (end == folder.size() || folder[end] == '/')
-            ::mkdir(folder.left(end).constData(), 0700); // one that exists stays as it is
-}
-
 // The caller at the other end of the socket is this same user.
 bool IsOwnPeer(int fd)
 {
@@ -205,7 +197,7 @@ SingleInstance::Claim SingleInstance::claim()
 
     // Only a folder nobody else can enter: in a shared one, another user could answer in
     // this user's place, or keep the socket's name taken.
-    MakeFolders(folder);
+    MakePrivateFolders(folder);
     const Fd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
     if (folderFd.get() < 0 || ::fstat(folderFd.get(), &info) != 0)

@@ -59,6 +59,13 @@ bool IsPrivate(const struct stat& folder)
     return S_ISDIR(folder.st_mode) && folder.st_uid == ::geteuid() && (folder.st_mode & 077) == 0;
 }
 
+void MakePrivateFolders(const QByteArray& folder)
+{
+    for (qsizetype end = 1; end <= folder.size(); ++end)
+        if (end == folder.size() || folder[end] == '/')
+            ::mkdir(folder.left(end).constData(), 0700);
+}
+
 bool IsPrivateFolder(const QByteArray& path)
 {
     struct stat info {};

@@ -27,6 +27,9 @@ bool IsPrivate(const struct stat& folder);
 // The same for the folder at path, which must be absolute and not a link: only there can
 // velmora keep what other users must neither read nor replace.
 bool IsPrivateFolder(const QByteArray& path);
+// Creates the folder and its missing parents, each open to the user alone; folders that
+// exist stay as they are. Whether it worked is for IsPrivate(Folder) to judge.
+void MakePrivateFolders(const QByteArray& folder);
 
 // True when path is a folder that can be opened.
 bool FolderExists(const QString& path);
